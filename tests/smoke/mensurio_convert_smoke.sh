@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs the real mensurio-convert binary the way a shell user or a script would.
+set -u
+convert=$1
+passed=0
+failures=0
+
+check() { # description, expected, actual
+    if [[ "$2" != "$3" ]]; then
+        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+        failures=$((failures + 1))
+    else
+        printf 'ok   %s\n' "$1"
+        passed=$((passed + 1))
+    fi
+}
+
+out=$("$convert" 1 km m); status=$?
+check "arguments: result and exit 0" "1000/0" "$out/$status"
+
+err=$("$convert" 1 kg m 2>&1 >/dev/null); status=$?
+check "mixed pair: routine's message on stderr, exit 1" \
+    "mensurio-convert: Invalid units for mass conversion./1" "$err/$status"
+
+err=$("$convert" five kg g 2>&1 >/dev/null); status=$?
+check "value that is not a number is named" 'mensurio-convert: not a number: "five"/1' "$err/$status"
+
+"$convert" 1 kg >/dev/null 2>&1; status=$?
+check "wrong argument count is a usage error" "2" "$status"
+
+out=$("$convert" --help); status=$?
+[[ $out == Usage:* && $out == *"error: "* ]] && help=ok || help=incomplete
+check "--help explains both modes" "ok/0" "$help/$status"
+
+out=$(printf '1.5 kg g\n1 kg m\n0.1 mm km' | "$convert"); status=$?
+check "standard input: one answer per line, exit 1 after a failure" \
+    $'1500\nerror: Invalid units for mass conversion.\n1e-7/1' "$out/$status"
+
+out=$(printf '2 m cm\n' | "$convert"); status=$?
+check "standard input: exit 0 when every line converts" "200/0" "$out/$status"
+
+# An interactive caller gets each answer while its input is still open.
+coproc CONVERTER { "$convert"; }
+converter_pid=$CONVERTER_PID
+echo "1 g mg" >&"${CONVERTER[1]}"
+answer=timeout
+read -r -t 10 answer <&"${CONVERTER[0]}"
+check "answers before the input ends" "1000" "$answer"
+exec {CONVERTER[1]}>&-
+wait "$converter_pid"
+
+echo "$passed passed, $failures failed"
+[[ $failures -eq 0 ]]

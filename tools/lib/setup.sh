@@ -1,0 +1,47 @@
+# Sourced by tools/run and tools/test: installs what a fresh Debian 12 machine lacks.
+
+# Debian packages the build and the tests need; "package:command" is needed only when the
+# command is not already on the PATH from elsewhere.
+MENSURIO_PACKAGES=(
+    build-essential cmake ninja-build
+    qt6-base-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    locales nodejs:node
+)
+
+mensurio_missing_packages() {
+    local entry package command
+    for entry in "$@"; do
+        package=${entry%%:*}
+        command=${entry#*:}
+        [[ $command != "$entry" ]] && command -v "$command" > /dev/null && continue
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+            || echo "$package"
+    done
+}
+
+mensurio_install_packages() {
+    local missing
+    mapfile -t missing < <(mensurio_missing_packages "${MENSURIO_PACKAGES[@]}")
+    [[ ${#missing[@]} -eq 0 ]] && return 0
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "Missing Debian packages: ${missing[*]}" >&2
+        echo "Install them as root and run this again:" >&2
+        echo "  sudo apt-get install ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The number tests also run under a German locale, whose decimal separator is a comma.
+mensurio_generate_test_locale() {
+    locale -a 2>/dev/null | grep -qix 'de_DE.utf8' && return 0
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "Note: the locale de_DE.UTF-8 is missing; the locale test will be skipped." >&2
+        return 0
+    fi
+    localedef -i de_DE -f UTF-8 de_DE.UTF-8
+}
