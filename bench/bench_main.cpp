@@ -10,6 +10,7 @@ int main(int argc, char *argv[])
     RatioReporter reporter({
         { "BM_ConvertMass", "BM_ToChars" },
         { "BM_ReadNumber", "BM_FromChars" },
+        { "BM_KeyPress", "BM_ThreeConversions" },
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
