@@ -49,15 +49,15 @@ TEST(ChangeNotifier, CallsListenersInOrderAndCopesWithChangesDuringANotification
     TextFieldController::ListenerId added = 0;
     bool first = true;
     controller.addListener([&] {
-        calls.push_back("first");
+        calls.emplace_back("first");
         if (first) {
             first = false;
             controller.removeListener(second);
-            added = controller.addListener([&] { calls.push_back("added"); });
+            added = controller.addListener([&] { calls.emplace_back("added"); });
         }
     });
-    second = controller.addListener([&] { calls.push_back("second"); });
-    const auto third = controller.addListener([&] { calls.push_back("third"); });
+    second = controller.addListener([&] { calls.emplace_back("second"); });
+    const auto third = controller.addListener([&] { calls.emplace_back("third"); });
 
     controller.setText("a");
     // "second" was removed before its turn; "added" waits for the next change.

@@ -4,9 +4,9 @@
 # command is not already on the PATH from elsewhere.
 MENSURIO_PACKAGES=(
     build-essential cmake ninja-build
-    qt6-base-dev
+    qt6-base-dev libqt6sql6-sqlite
     libgtest-dev libgmock-dev libbenchmark-dev
-    locales nodejs:node
+    locales curl bc nodejs:node npm:npm
 )
 
 mensurio_missing_packages() {

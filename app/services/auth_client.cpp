@@ -1,0 +1,282 @@
+#include "auth_client.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <chrono>
+#include <memory>
+
+namespace mensurio {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto refreshMargin = 5min; // a token this close to its end is refreshed before use
+constexpr auto refreshRetry = 30s; // after a refresh that found no network
+const QByteArray jsonContent = "application/json";
+const QByteArray formContent = "application/x-www-form-urlencoded";
+
+QJsonObject jsonOf(const QByteArray &body)
+{
+    return QJsonDocument::fromJson(body).object();
+}
+
+QByteArray jsonBody(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// The moment a token given "expiresIn" seconds ends; the services issue them for an hour.
+QDateTime expiryAfter(const QString &seconds)
+{
+    bool ok = false;
+    const qint64 lifetime = seconds.toLongLong(&ok);
+    return QDateTime::currentDateTimeUtc().addSecs(ok && lifetime > 0 ? lifetime : 3600);
+}
+
+// Runs done with the result soon, on the event loop, unless context is gone by then.
+template<typename T> void completeLater(QObject *context, Completion<T> done, Result<T> result)
+{
+    QTimer::singleShot(0, context,
+                       [done = std::move(done), result = std::move(result)] { done(result); });
+}
+
+} // namespace
+
+AuthClient::AuthClient(CloudConfig config, HttpClient &http, QObject *parent)
+    : QObject(parent), m_config(std::move(config)), m_http(http)
+{
+    m_refreshTimer.setSingleShot(true);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &AuthClient::refreshToken);
+}
+
+void AuthClient::signInWithEmailAndPassword(const QString &email, const QString &password,
+                                            QObject *context, Completion<UserCredential> done)
+{
+    startSession(QStringLiteral("accounts:signInWithPassword"), email, password, context,
+                 std::move(done));
+}
+
+void AuthClient::createUserWithEmailAndPassword(const QString &email, const QString &password,
+                                                QObject *context, Completion<UserCredential> done)
+{
+    startSession(QStringLiteral("accounts:signUp"), email, password, context, std::move(done));
+}
+
+void AuthClient::startSession(const QString &method, const QString &email, const QString &password,
+                              QObject *context, Completion<UserCredential> done)
+{
+    const QJsonObject request { { QStringLiteral("email"), email },
+                                { QStringLiteral("password"), password },
+                                { QStringLiteral("returnSecureToken"), true } };
+    // The answer is taken even when the caller has gone: the service has signed the user in.
+    post(m_config.identityToolkitUrl(method), jsonContent, jsonBody(request), this,
+         [this, caller = QPointer<QObject>(context),
+          done = std::move(done)](const HttpResponse &response) {
+             const auto answer = jsonOf(response.body);
+             Session session { { answer.value(QLatin1String("localId")).toString(),
+                                 answer.value(QLatin1String("email")).toString() },
+                               answer.value(QLatin1String("idToken")).toString(),
+                               answer.value(QLatin1String("refreshToken")).toString(),
+                               expiryAfter(answer.value(QLatin1String("expiresIn")).toString()) };
+             std::optional<Result<UserCredential>> result;
+             if (!response.isSuccess())
+                 result.emplace(authError(response));
+             else if (session.user.uid.isEmpty() || session.idToken.isEmpty()
+                      || session.refreshToken.isEmpty())
+                 result.emplace(authErrorWithCode(QStringLiteral("internal-error")));
+             else
+                 result.emplace(UserCredential { session.user });
+             if (result->ok())
+                 setSession(std::move(session));
+             if (caller)
+                 done(*result);
+         });
+}
+
+std::optional<User> AuthClient::currentUser() const
+{
+    if (!m_session)
+        return std::nullopt;
+    return m_session->user;
+}
+
+void AuthClient::signOut()
+{
+    if (m_session)
+        setSession(std::nullopt);
+}
+
+void AuthClient::setSession(std::optional<Session> session)
+{
+    m_session = std::move(session);
+    ++m_sessionNumber;
+    // Requests waiting for the old session's token have no session left to be served by.
+    finishTokenRequests(authErrorWithCode(QStringLiteral("no-current-user")));
+    scheduleRefresh();
+    emit userChanged();
+}
+
+void AuthClient::scheduleRefresh()
+{
+    if (!m_session) {
+        m_refreshTimer.stop();
+        return;
+    }
+    const auto untilRefresh = QDateTime::currentDateTimeUtc().msecsTo(m_session->expiresAt)
+        - std::chrono::milliseconds(refreshMargin).count();
+    m_refreshTimer.start(std::chrono::milliseconds(std::max<qint64>(untilRefresh, 0)));
+}
+
+void AuthClient::idToken(bool forceRefresh, QObject *context, Completion<QString> done)
+{
+    if (!m_session) {
+        completeLater<QString>(context, std::move(done),
+                               authErrorWithCode(QStringLiteral("no-current-user")));
+        return;
+    }
+    const auto now = QDateTime::currentDateTimeUtc();
+    if (!forceRefresh
+        && now.addSecs(std::chrono::seconds(refreshMargin).count()) < m_session->expiresAt) {
+        completeLater<QString>(context, std::move(done), m_session->idToken);
+        return;
+    }
+    m_tokenRequests.push_back({ context, std::move(done) });
+    refreshToken();
+}
+
+void AuthClient::refreshToken()
+{
+    if (!m_session || m_refreshInFlight)
+        return;
+    m_refreshInFlight = true;
+    const QByteArray body = "grant_type=refresh_token&refresh_token="
+        + QUrl::toPercentEncoding(m_session->refreshToken);
+    post(m_config.secureTokenUrl(), formContent, body, this,
+         [this, sessionNumber = m_sessionNumber](const HttpResponse &response) {
+             m_refreshInFlight = false;
+             if (sessionNumber != m_sessionNumber)
+                 return;
+             const auto answer = jsonOf(response.body);
+             const QString idToken = answer.value(QLatin1String("id_token")).toString();
+             const QString refreshToken = answer.value(QLatin1String("refresh_token")).toString();
+             if (response.isSuccess() && !idToken.isEmpty() && !refreshToken.isEmpty()) {
+                 m_session->idToken = idToken;
+                 m_session->refreshToken = refreshToken;
+                 m_session->expiresAt
+                     = expiryAfter(answer.value(QLatin1String("expires_in")).toString());
+                 scheduleRefresh();
+                 emit userChanged();
+                 finishTokenRequests(idToken);
+             } else if (!response.isAnswered()) {
+                 m_refreshTimer.start(refreshRetry);
+                 finishTokenRequests(authError(response));
+             } else if (response.isSuccess()) {
+                 finishTokenRequests(authErrorWithCode(QStringLiteral("internal-error")));
+             } else if (const auto error = authError(response);
+                        error.code == QLatin1String("invalid-refresh-token")) {
+                 explainRefusedRefresh();
+             } else {
+                 finishTokenRequests(error);
+             }
+         });
+}
+
+void AuthClient::explainRefusedRefresh()
+{
+    // The Authentication emulator refuses the refresh of a deleted account as an invalid refresh
+    // token, where the service answers USER_NOT_FOUND; looking the account up tells them apart.
+    m_refreshInFlight = true;
+    const QJsonObject request { { QStringLiteral("idToken"), m_session->idToken } };
+    post(m_config.identityToolkitUrl(QStringLiteral("accounts:lookup")), jsonContent,
+         jsonBody(request), this,
+         [this, sessionNumber = m_sessionNumber](const HttpResponse &response) {
+             m_refreshInFlight = false;
+             if (sessionNumber != m_sessionNumber)
+                 return;
+             const auto lookupError
+                 = response.isSuccess() ? std::nullopt : std::optional(authError(response));
+             const bool deleted
+                 = lookupError && lookupError->code == QLatin1String("user-not-found");
+             finishTokenRequests(deleted ? *lookupError
+                                         : authErrorWithCode(QStringLiteral("invalid-user-token")));
+         });
+}
+
+void AuthClient::finishTokenRequests(const Result<QString> &result)
+{
+    auto requests = std::exchange(m_tokenRequests, {});
+    for (auto &request : requests) {
+        if (request.context)
+            request.done(result);
+    }
+}
+
+void AuthClient::reload(QObject *context, Completion<Done> done)
+{
+    idToken(false, this,
+            [this, caller = QPointer<QObject>(context),
+             done = std::move(done)](const Result<QString> &token) {
+                if (!token.ok()) {
+                    if (caller)
+                        done(token.error());
+                    return;
+                }
+                const QJsonObject request { { QStringLiteral("idToken"), token.value() } };
+                post(m_config.identityToolkitUrl(QStringLiteral("accounts:lookup")), jsonContent,
+                     jsonBody(request), this,
+                     [this, caller, done,
+                      sessionNumber = m_sessionNumber](const HttpResponse &response) {
+                         const auto users
+                             = jsonOf(response.body).value(QLatin1String("users")).toArray();
+                         const auto user = users.isEmpty() ? QJsonObject() : users.at(0).toObject();
+                         std::optional<ServiceError> error;
+                         if (!response.isSuccess())
+                             error = authError(response);
+                         else if (users.isEmpty())
+                             error = authErrorWithCode(QStringLiteral("user-not-found"));
+                         else if (user.value(QLatin1String("disabled")).toBool())
+                             error = authErrorWithCode(QStringLiteral("user-disabled"));
+
+                         if (!error && sessionNumber == m_sessionNumber && m_session) {
+                             m_session->user.email = user.value(QLatin1String("email")).toString();
+                             emit userChanged();
+                         }
+                         if (caller)
+                             done(error ? Result<Done>(*error) : Result<Done>(Done {}));
+                     });
+            });
+}
+
+void AuthClient::userChanges(QObject *owner, UserHandler handler)
+{
+    // The subscription is a child of its owner, so it ends with it; events before the first
+    // call are left out, since that call brings the state they led to.
+    struct Subscription
+    {
+        UserHandler handler;
+        bool started = false;
+    };
+    auto *lifetime = new QObject(owner);
+    auto subscription = std::make_shared<Subscription>(Subscription { std::move(handler) });
+    const QPointer<AuthClient> client(this);
+    connect(this, &AuthClient::userChanged, lifetime, [client, subscription] {
+        if (subscription->started)
+            subscription->handler(client->currentUser());
+    });
+    QTimer::singleShot(0, lifetime, [client, subscription] {
+        if (!client)
+            return;
+        subscription->started = true;
+        subscription->handler(client->currentUser());
+    });
+}
+
+void AuthClient::post(const QUrl &url, const QByteArray &contentType, const QByteArray &body,
+                      QObject *context, HttpClient::Handler handler)
+{
+    m_http.send("POST", url, { { "Content-Type", contentType } }, body, context,
+                std::move(handler));
+}
+
+} // namespace mensurio

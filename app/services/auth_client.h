@@ -1,0 +1,95 @@
+#pragma once
+
+#include "cloud_config.h"
+#include "http_client.h"
+#include "result.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <optional>
+
+namespace mensurio {
+
+struct User
+{
+    QString uid;
+    QString email;
+
+    friend bool operator==(const User &, const User &) = default;
+};
+
+struct UserCredential
+{
+    std::optional<User> user;
+};
+
+// E-mail and password accounts at the Identity Toolkit and Secure Token REST APIs. Calls
+// complete on this object's thread; a completion whose context object is gone is dropped. The
+// session lives in memory only: no token is written anywhere, so a restart starts signed out.
+class AuthClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    using UserHandler = std::function<void(const std::optional<User> &)>;
+
+    AuthClient(CloudConfig config, HttpClient &http, QObject *parent = nullptr);
+
+    void signInWithEmailAndPassword(const QString &email, const QString &password, QObject *context,
+                                    Completion<UserCredential> done);
+    // Creates the account and signs it in.
+    void createUserWithEmailAndPassword(const QString &email, const QString &password,
+                                        QObject *context, Completion<UserCredential> done);
+    std::optional<User> currentUser() const;
+    // Refreshes the current user from the service; tells the user-change subscribers on success.
+    void reload(QObject *context, Completion<Done> done);
+    void signOut();
+
+    // Calls the handler with the present user soon after this call (not inside it), then at
+    // every sign-in, sign-out, token change and successful reload, until owner is destroyed.
+    void userChanges(QObject *owner, UserHandler handler);
+
+    // The current user's ID token for a request, refreshed first when it expires within five
+    // minutes or when forceRefresh is set. A refused refresh fails with the account's state:
+    // "user-disabled", "user-not-found", "user-token-expired".
+    void idToken(bool forceRefresh, QObject *context, Completion<QString> done);
+
+signals:
+    void userChanged();
+
+private:
+    struct Session
+    {
+        User user;
+        QString idToken;
+        QString refreshToken;
+        QDateTime expiresAt;
+    };
+    struct TokenRequest
+    {
+        QPointer<QObject> context;
+        Completion<QString> done;
+    };
+
+    void startSession(const QString &method, const QString &email, const QString &password,
+                      QObject *context, Completion<UserCredential> done);
+    void setSession(std::optional<Session> session);
+    void refreshToken();
+    void explainRefusedRefresh();
+    void finishTokenRequests(const Result<QString> &result);
+    void scheduleRefresh();
+    void post(const QUrl &url, const QByteArray &contentType, const QByteArray &body,
+              QObject *context, HttpClient::Handler handler);
+
+    CloudConfig m_config;
+    HttpClient &m_http;
+    std::optional<Session> m_session;
+    quint64 m_sessionNumber = 0; // answers for an ended session change nothing
+    std::vector<TokenRequest> m_tokenRequests; // waiting for the refresh in flight
+    bool m_refreshInFlight = false;
+    QTimer m_refreshTimer;
+};
+
+} // namespace mensurio

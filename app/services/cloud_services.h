@@ -1,0 +1,38 @@
+#pragma once
+
+#include "auth_client.h"
+#include "cloud_config.h"
+#include "document_store.h"
+#include "http_client.h"
+
+#include <QString>
+#include <memory>
+
+namespace mensurio {
+
+// The cloud clients bound to one configuration: the app makes one at start-up, before any
+// screen, and every screen uses it.
+class CloudServices
+{
+public:
+    // With the configuration compiled into the resources and the document cache in the app's
+    // data folder; throws ConfigError naming a missing or malformed field.
+    static std::unique_ptr<CloudServices> initialize();
+
+    CloudServices(CloudConfig config, const QString &cacheFilePath);
+    CloudServices(const CloudServices &) = delete;
+    CloudServices &operator=(const CloudServices &) = delete;
+
+    const CloudConfig &config() const { return m_config; }
+    HttpClient &http() { return m_http; }
+    AuthClient &auth() { return m_auth; }
+    DocumentStore &store() { return m_store; }
+
+private:
+    CloudConfig m_config;
+    HttpClient m_http;
+    AuthClient m_auth;
+    DocumentStore m_store;
+};
+
+} // namespace mensurio

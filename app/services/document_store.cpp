@@ -1,0 +1,224 @@
+#include "document_store.h"
+
+#include "firestore_values.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTimer>
+
+namespace mensurio {
+namespace {
+
+QJsonObject jsonOf(const QByteArray &body)
+{
+    return QJsonDocument::fromJson(body).object();
+}
+
+QByteArray compactJson(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+ServiceError storeErrorWithCode(const QString &code, const QString &message)
+{
+    return { ServiceError::storeService, code, message };
+}
+
+// Firestore has no document or collection named "", "." or ".."; any other id is sent as one
+// percent-encoded path segment, whatever it holds.
+bool isValidId(const QString &id)
+{
+    return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..");
+}
+
+QByteArray encodedSegment(const QString &id)
+{
+    return QUrl::toPercentEncoding(id);
+}
+
+template<typename T> void failLater(QObject *context, Completion<T> done, ServiceError error)
+{
+    QTimer::singleShot(0, context,
+                       [done = std::move(done), error = std::move(error)] { done(error); });
+}
+
+} // namespace
+
+struct DocumentStore::Request
+{
+    QByteArray method;
+    QUrl url;
+    QByteArray body;
+    bool retried = false; // with a fresh token, after the server refused the first
+    std::function<void(const HttpResponse &)> onAnswer;
+    std::function<void(const ServiceError &)> onAuthError;
+};
+
+DocumentReference::DocumentReference(DocumentStore &store, QString collectionId, QString documentId)
+    : m_store(store), m_collectionId(std::move(collectionId)), m_documentId(std::move(documentId))
+{ }
+
+void DocumentReference::get(QObject *context, Completion<DocumentSnapshot> done) const
+{
+    m_store.get(*this, context, std::move(done));
+}
+
+void DocumentReference::set(const QVariantMap &fields, QObject *context,
+                            Completion<Done> done) const
+{
+    m_store.set(*this, fields, context, std::move(done));
+}
+
+CollectionReference::CollectionReference(DocumentStore &store, QString collectionId)
+    : m_store(store), m_collectionId(std::move(collectionId))
+{ }
+
+DocumentReference CollectionReference::doc(const QString &documentId) const
+{
+    return { m_store, m_collectionId, documentId };
+}
+
+DocumentStore::DocumentStore(CloudConfig config, HttpClient &http, AuthClient &auth,
+                             QString cacheFilePath, QObject *parent)
+    : QObject(parent), m_config(std::move(config)), m_http(http), m_auth(auth),
+      m_cache(std::move(cacheFilePath))
+{ }
+
+DocumentStore::~DocumentStore() = default;
+
+CollectionReference DocumentStore::collection(const QString &collectionId)
+{
+    return { *this, collectionId };
+}
+
+QUrl DocumentStore::urlOf(const DocumentReference &document) const
+{
+    const QByteArray url = m_config.firestoreDocumentsUrl().toUtf8() + '/'
+        + encodedSegment(document.collectionId()) + '/' + encodedSegment(document.documentId());
+    return QUrl::fromEncoded(url, QUrl::StrictMode);
+}
+
+QString DocumentStore::cacheKeyOf(const DocumentReference &document)
+{
+    return QString::fromLatin1(encodedSegment(document.collectionId()) + '/'
+                               + encodedSegment(document.documentId()));
+}
+
+void DocumentStore::get(const DocumentReference &document, QObject *context,
+                        Completion<DocumentSnapshot> done)
+{
+    if (!isValidId(document.collectionId()) || !isValidId(document.documentId())) {
+        failLater(context, std::move(done),
+                  storeErrorWithCode(QStringLiteral("invalid-argument"),
+                                     QStringLiteral("Invalid document path.")));
+        return;
+    }
+    const QString cacheKey = m_config.projectId + QLatin1Char('/') + cacheKeyOf(document);
+    const QPointer<QObject> caller(context);
+    auto request = std::make_shared<Request>();
+    request->method = "GET";
+    request->url = urlOf(document);
+    request->onAuthError = [caller, done](const ServiceError &error) {
+        if (caller)
+            done(error);
+    };
+    // The device's copy is kept even when the caller has gone.
+    request->onAnswer = [this, cacheKey, caller, done](const HttpResponse &response) {
+        const bool persist = m_settings.persistenceEnabled;
+        std::optional<Result<DocumentSnapshot>> result;
+        if (response.isSuccess()) {
+            const auto fields = jsonOf(response.body).value(QLatin1String("fields")).toObject();
+            if (persist)
+                m_cache.store(cacheKey, { compactJson(fields) });
+            result.emplace(DocumentSnapshot { true, fieldsFromFirestore(fields), false });
+        } else if (response.status == 404) {
+            if (persist)
+                m_cache.store(cacheKey, { std::nullopt });
+            result.emplace(DocumentSnapshot {});
+        } else if (!response.isAnswered() || response.status == 503) {
+            const auto copy = persist ? m_cache.find(cacheKey) : std::nullopt;
+            if (!copy)
+                result.emplace(storeErrorWithCode(
+                    QStringLiteral("unavailable"),
+                    QStringLiteral("Failed to get document because the client is offline.")));
+            else if (!copy->fields)
+                result.emplace(DocumentSnapshot { false, {}, true });
+            else
+                result.emplace(
+                    DocumentSnapshot { true, fieldsFromFirestore(jsonOf(*copy->fields)), true });
+        } else {
+            result.emplace(storeError(response));
+        }
+        if (caller)
+            done(*result);
+    };
+    sendAuthorized(request);
+}
+
+void DocumentStore::set(const DocumentReference &document, const QVariantMap &fields,
+                        QObject *context, Completion<Done> done)
+{
+    QString badField;
+    const auto typed = fieldsToFirestore(fields, m_settings.ignoreUndefinedProperties, &badField);
+    if (!isValidId(document.collectionId()) || !isValidId(document.documentId()) || !typed) {
+        const QString message = typed
+            ? QStringLiteral("Invalid document path.")
+            : QStringLiteral("Unsupported field value (found in field %1).").arg(badField);
+        failLater(context, std::move(done),
+                  storeErrorWithCode(QStringLiteral("invalid-argument"), message));
+        return;
+    }
+    const QString cacheKey = m_config.projectId + QLatin1Char('/') + cacheKeyOf(document);
+    const QPointer<QObject> caller(context);
+    auto request = std::make_shared<Request>();
+    request->method = "PATCH"; // without a field mask: the whole document is replaced
+    request->url = urlOf(document);
+    request->body = compactJson(QJsonObject { { QStringLiteral("fields"), *typed } });
+    request->onAuthError = [caller, done](const ServiceError &error) {
+        if (caller)
+            done(error);
+    };
+    request->onAnswer = [this, cacheKey, typed = *typed, caller,
+                         done](const HttpResponse &response) {
+        if (response.isSuccess() && m_settings.persistenceEnabled)
+            m_cache.store(cacheKey, { compactJson(typed) });
+        if (caller)
+            done(response.isSuccess() ? Result<Done>(Done {}) : Result<Done>(storeError(response)));
+    };
+    sendAuthorized(request);
+}
+
+void DocumentStore::sendAuthorized(const std::shared_ptr<Request> &request)
+{
+    m_auth.idToken(request->retried, this, [this, request](const Result<QString> &token) {
+        if (token.ok()) {
+            sendWithToken(request, token.value());
+        } else if (token.error().code == QLatin1String("no-current-user")) {
+            sendWithToken(request, {}); // the server's rules decide what nobody may read
+        } else if (token.error().code == QLatin1String("network-request-failed")) {
+            request->onAnswer(HttpResponse {}); // offline: as if the server could not be reached
+        } else {
+            request->onAuthError(token.error());
+        }
+    });
+}
+
+void DocumentStore::sendWithToken(const std::shared_ptr<Request> &request, const QString &idToken)
+{
+    HttpClient::Headers headers;
+    if (!idToken.isEmpty())
+        headers.emplace_back("Authorization", "Bearer " + idToken.toUtf8());
+    if (!request->body.isEmpty())
+        headers.emplace_back("Content-Type", "application/json");
+    m_http.send(request->method, request->url, headers, request->body, this,
+                [this, request](const HttpResponse &response) {
+                    if (response.status == 401 && !request->retried) {
+                        request->retried = true;
+                        sendAuthorized(request);
+                        return;
+                    }
+                    request->onAnswer(response);
+                });
+}
+
+} // namespace mensurio

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "auth_client.h"
+#include "cloud_config.h"
+#include "document_cache.h"
+#include "http_client.h"
+#include "result.h"
+
+#include <QObject>
+#include <QVariantMap>
+#include <memory>
+
+namespace mensurio {
+
+class DocumentStore;
+
+struct DocumentSnapshot
+{
+    bool exists = false;
+    QVariantMap data; // the fields, typed: see fieldsFromFirestore
+    bool fromCache = false;
+};
+
+// One document's address: collection("users").doc(uid).
+class DocumentReference
+{
+public:
+    DocumentReference(DocumentStore &store, QString collectionId, QString documentId);
+
+    const QString &collectionId() const { return m_collectionId; }
+    const QString &documentId() const { return m_documentId; }
+
+    // Reads the document from the server, or from the device's copy when the server cannot be
+    // reached; "unavailable" when there is no copy either.
+    void get(QObject *context, Completion<DocumentSnapshot> done) const;
+    // Writes the whole document, creating it or replacing all it held.
+    void set(const QVariantMap &fields, QObject *context, Completion<Done> done) const;
+
+private:
+    DocumentStore &m_store;
+    QString m_collectionId;
+    QString m_documentId;
+};
+
+class CollectionReference
+{
+public:
+    CollectionReference(DocumentStore &store, QString collectionId);
+    DocumentReference doc(const QString &documentId) const;
+
+private:
+    DocumentStore &m_store;
+    QString m_collectionId;
+};
+
+// Documents of Cloud Firestore over its REST API, as the signed-in user (the requests carry the
+// user's ID token). With persistence on, every document read or written is kept on the device.
+class DocumentStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Settings
+    {
+        bool persistenceEnabled = false;
+        bool ignoreUndefinedProperties = false;
+    };
+
+    // cacheFilePath is where the device's copy lives once persistence is on.
+    DocumentStore(CloudConfig config, HttpClient &http, AuthClient &auth, QString cacheFilePath,
+                  QObject *parent = nullptr);
+    ~DocumentStore() override;
+
+    const Settings &settings() const { return m_settings; }
+    void setSettings(const Settings &settings) { m_settings = settings; }
+
+    CollectionReference collection(const QString &collectionId);
+
+private:
+    friend class DocumentReference;
+
+    struct Request;
+
+    void get(const DocumentReference &document, QObject *context,
+             Completion<DocumentSnapshot> done);
+    void set(const DocumentReference &document, const QVariantMap &fields, QObject *context,
+             Completion<Done> done);
+    // Sends a request with the user's ID token; on an expired-token answer, once more with a
+    // fresh one. The handler runs with the answer, or with the error of getting a token.
+    void sendAuthorized(const std::shared_ptr<Request> &request);
+    void sendWithToken(const std::shared_ptr<Request> &request, const QString &idToken);
+    QUrl urlOf(const DocumentReference &document) const;
+    static QString cacheKeyOf(const DocumentReference &document);
+
+    CloudConfig m_config;
+    HttpClient &m_http;
+    AuthClient &m_auth;
+    Settings m_settings;
+    DocumentCache m_cache;
+};
+
+} // namespace mensurio

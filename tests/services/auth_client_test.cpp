@@ -1,0 +1,159 @@
+// The authentication client against the local Authentication emulator.
+
+#include "service_test_support.h"
+
+#include <vector>
+
+namespace mensurio::testing {
+namespace {
+
+Result<Done> reload(AuthClient &auth)
+{
+    return await<Done>(
+        [&](QObject *context, Completion<Done> done) { auth.reload(context, std::move(done)); });
+}
+
+Result<QString> freshToken(AuthClient &auth)
+{
+    return await<QString>([&](QObject *context, Completion<QString> done) {
+        auth.idToken(true, context, std::move(done));
+    });
+}
+
+TEST(AuthClient, SignUpSignsInAndSignInFindsTheSameAccount)
+{
+    Clients clients;
+    const QString email = uniqueEmail();
+    const auto created = clients.signUp(email);
+    ASSERT_TRUE(created.ok()) << created.error().toString().toStdString();
+    ASSERT_TRUE(created.value().user.has_value());
+    const QString uid = created.value().user->uid;
+    EXPECT_FALSE(uid.isEmpty());
+    EXPECT_EQ(clients.auth.currentUser(), created.value().user);
+
+    clients.auth.signOut();
+    EXPECT_EQ(clients.auth.currentUser(), std::nullopt);
+
+    const auto signedIn = clients.signIn(email);
+    ASSERT_TRUE(signedIn.ok()) << signedIn.error().toString().toStdString();
+    EXPECT_EQ(signedIn.value().user->uid, uid);
+    EXPECT_EQ(clients.auth.currentUser()->email, email.toLower());
+}
+
+TEST(AuthClient, ReportsEachFailureWithItsCode)
+{
+    Clients clients;
+    LocalServices services;
+    const QString existing = uniqueEmail();
+    ASSERT_TRUE(clients.signUp(existing).ok());
+    const QString disabled = uniqueEmail();
+    const auto disabledUser = clients.signUp(disabled);
+    ASSERT_TRUE(disabledUser.ok());
+    services.disableUser(disabledUser.value().user->uid);
+
+    struct Case
+    {
+        const char *what;
+        std::function<Result<UserCredential>()> call;
+        const char *code;
+    };
+    const std::vector<Case> cases = {
+        { "sign-up with an address in use", [&] { return clients.signUp(existing); },
+          "email-already-in-use" },
+        { "sign-up with a weak password", [&] { return clients.signUp(uniqueEmail(), "12345"); },
+          "weak-password" },
+        { "sign-up with a malformed address", [&] { return clients.signUp("not-an-address"); },
+          "invalid-email" },
+        { "sign-in with a wrong password", [&] { return clients.signIn(existing, "wrong-one"); },
+          "wrong-password" },
+        { "sign-in with an unknown address", [&] { return clients.signIn(uniqueEmail()); },
+          "user-not-found" },
+        { "sign-in of a disabled account", [&] { return clients.signIn(disabled); },
+          "user-disabled" },
+    };
+    for (const auto &[what, call, code] : cases) {
+        const auto result = call();
+        ASSERT_FALSE(result.ok()) << what;
+        EXPECT_EQ(result.error().code, QLatin1String(code)) << what;
+        EXPECT_TRUE(result.error().toString().startsWith(QStringLiteral("[auth/") + code + "] "))
+            << what;
+    }
+}
+
+TEST(AuthClient, ADisabledOrDeletedAccountFailsReloadAndTokenRefresh)
+{
+    LocalServices services;
+    for (const bool deleteIt : { false, true }) {
+        Clients clients;
+        const auto created = clients.signUp(uniqueEmail());
+        ASSERT_TRUE(created.ok());
+        ASSERT_TRUE(reload(clients.auth).ok());
+        if (deleteIt)
+            services.deleteUser(created.value().user->uid);
+        else
+            services.disableUser(created.value().user->uid);
+
+        const char *code = deleteIt ? "user-not-found" : "user-disabled";
+        const auto reloaded = reload(clients.auth);
+        ASSERT_FALSE(reloaded.ok());
+        EXPECT_EQ(reloaded.error().code, QLatin1String(code));
+        const auto refreshed = freshToken(clients.auth);
+        ASSERT_FALSE(refreshed.ok());
+        EXPECT_EQ(refreshed.error().code, QLatin1String(code));
+    }
+}
+
+TEST(AuthClient, UserChangesStartWithThePresentUserAndFollowEveryChange)
+{
+    Clients clients;
+    const QString email = uniqueEmail();
+    const auto created = clients.signUp(email);
+    ASSERT_TRUE(created.ok());
+
+    std::vector<std::optional<User>> first;
+    std::vector<std::optional<User>> second;
+    auto firstOwner = std::make_unique<QObject>();
+    QObject secondOwner;
+    clients.auth.userChanges(firstOwner.get(), [&](const auto &user) { first.push_back(user); });
+    clients.auth.userChanges(&secondOwner, [&](const auto &user) { second.push_back(user); });
+    EXPECT_TRUE(first.empty()); // not inside the subscribe call
+    processEventsFor(50ms);
+    ASSERT_EQ(first.size(), 1U);
+    EXPECT_EQ(first[0], created.value().user);
+
+    ASSERT_TRUE(reload(clients.auth).ok());
+    ASSERT_TRUE(freshToken(clients.auth).ok());
+    clients.auth.signOut();
+    EXPECT_EQ(first.size(), 4U); // reload, token change, sign-out
+    EXPECT_EQ(first.back(), std::nullopt);
+    EXPECT_EQ(second, first);
+
+    firstOwner.reset(); // its subscription ends with it
+    ASSERT_TRUE(clients.signIn(email).ok());
+    EXPECT_EQ(first.size(), 4U);
+    EXPECT_EQ(second.size(), 5U);
+    EXPECT_EQ(second.back(), created.value().user);
+}
+
+TEST(AuthClient, ACompletionWhoseReceiverIsGoneIsDroppedButTheSignInHolds)
+{
+    Clients clients;
+    const QString email = uniqueEmail();
+    bool called = false;
+    QEventLoop loop;
+    QObject::connect(&clients.auth, &AuthClient::userChanged, &loop, &QEventLoop::quit);
+    {
+        QObject receiver;
+        clients.auth.createUserWithEmailAndPassword(email, "secret-123", &receiver,
+                                                    [&](const auto &) { called = true; });
+    }
+    QTimer::singleShot(30s, &loop, &QEventLoop::quit);
+    loop.exec();
+    processEventsFor(20ms);
+    EXPECT_FALSE(called);
+    ASSERT_TRUE(clients.auth.currentUser().has_value());
+    EXPECT_EQ(clients.auth.currentUser()->email, email.toLower());
+}
+
+} // namespace
+} // namespace mensurio::testing

@@ -1,0 +1,133 @@
+// The document store against the local stand-in, and its on-device cache when that fails.
+
+#include "service_test_support.h"
+
+namespace mensurio::testing {
+namespace {
+
+const QVariantMap profile(const QString &uid, const QString &email)
+{
+    return { { "id", uid },
+             { "email", email },
+             { "username", email.section('@', 0, 0) },
+             { "createdAt", QStringLiteral("2024-11-25T08:30:12.123456Z") },
+             { "logins", 3 } };
+}
+
+class DocumentStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto created = clients.signUp(email);
+        ASSERT_TRUE(created.ok()) << created.error().toString().toStdString();
+        uid = created.value().user->uid;
+    }
+    void TearDown() override { services.clearFaults(); }
+
+    LocalServices services;
+    Clients clients;
+    QString email = uniqueEmail();
+    QString uid;
+};
+
+TEST_F(DocumentStoreTest, ADocumentReadsBackAsWrittenWithItsTypes)
+{
+    const auto missing = clients.get(uid);
+    ASSERT_TRUE(missing.ok()) << missing.error().toString().toStdString();
+    EXPECT_FALSE(missing.value().exists);
+
+    ASSERT_TRUE(clients.set(uid, profile(uid, email)).ok());
+
+    const auto read = clients.get(uid);
+    ASSERT_TRUE(read.ok());
+    EXPECT_TRUE(read.value().exists);
+    EXPECT_FALSE(read.value().fromCache);
+    EXPECT_EQ(read.value().data.value("email").typeId(), QMetaType::QString);
+    EXPECT_EQ(read.value().data.value("email").toString(), email);
+    EXPECT_EQ(read.value().data.value("logins").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(read.value().data.keys(), profile(uid, email).keys());
+
+    const auto replaced = clients.set(uid, { { "email", email } }); // no merge
+    ASSERT_TRUE(replaced.ok());
+    EXPECT_EQ(clients.get(uid).value().data.keys(), QStringList { "email" });
+}
+
+TEST_F(DocumentStoreTest, AnotherUsersDocumentIsRefused)
+{
+    ASSERT_TRUE(clients.set(uid, profile(uid, email)).ok());
+    ASSERT_TRUE(clients.signUp(uniqueEmail()).ok()); // now somebody else is signed in
+
+    const auto read = clients.get(uid);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().code, "permission-denied");
+    EXPECT_FALSE(read.error().isAuthError());
+    const auto written = clients.set(uid, profile(uid, email));
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().code, "permission-denied");
+}
+
+TEST_F(DocumentStoreTest, TheCacheAnswersWhileTheServerFailsOrIsGone)
+{
+    ASSERT_TRUE(clients.set(uid, profile(uid, email)).ok());
+    const QString neverRead = uniqueEmail(); // a document id of which there is no copy
+
+    for (const auto &fault :
+         { QJsonObject { { "status", 503 } }, QJsonObject { { "drop", true } } }) {
+        services.injectFaults(fault);
+        const auto read = clients.get(uid);
+        ASSERT_TRUE(read.ok()) << read.error().toString().toStdString();
+        EXPECT_TRUE(read.value().fromCache);
+        EXPECT_EQ(read.value().data.value("email").toString(), email);
+
+        const auto noCopy = clients.get(neverRead);
+        ASSERT_FALSE(noCopy.ok());
+        EXPECT_EQ(noCopy.error().code, "unavailable");
+    }
+    services.clearFaults();
+
+    // The same device copy, with the server stopped.
+    auto config = clients.config;
+    config.firestoreEmulatorHost = closedPort();
+    Clients offline(config, clients.folder.filePath("cache.sqlite"));
+    ASSERT_TRUE(offline.signIn(email).ok());
+    const auto read = offline.get(uid);
+    ASSERT_TRUE(read.ok()) << read.error().toString().toStdString();
+    EXPECT_TRUE(read.value().fromCache);
+    EXPECT_EQ(read.value().data.value("username").toString(), email.section('@', 0, 0));
+
+    offline.store.setSettings({ .persistenceEnabled = false });
+    const auto withoutCache = offline.get(uid);
+    ASSERT_FALSE(withoutCache.ok());
+    EXPECT_EQ(withoutCache.error().code, "unavailable");
+}
+
+TEST(DocumentStoreTimeout, ARequestThatIsNeverAnsweredEndsWithAnError)
+{
+    SilentServer server;
+    auto config = CloudConfig::fromResources();
+    config.authEmulatorHost = server.hostAndPort();
+    config.firestoreEmulatorHost = server.hostAndPort();
+    Clients clients(config);
+    clients.http.setTimeout(300ms);
+
+    const auto signIn = clients.signIn(uniqueEmail());
+    ASSERT_FALSE(signIn.ok());
+    EXPECT_EQ(signIn.error().code, "network-request-failed");
+
+    const auto read = clients.get("a/b?c#d");
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().code, "unavailable");
+    // The id travels as one path segment, whatever it holds.
+    EXPECT_TRUE(
+        server.requestLine().startsWith("GET /v1/projects/demo-mensurio/databases/(default)/"
+                                        "documents/users/a%2Fb%3Fc%23d HTTP/1.1"))
+        << server.requestLine().constData();
+
+    const auto write = clients.set("u1", { { "email", "a@b.c" } });
+    ASSERT_FALSE(write.ok());
+    EXPECT_EQ(write.error().code, "deadline-exceeded");
+}
+
+} // namespace
+} // namespace mensurio::testing

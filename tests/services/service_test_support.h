@@ -1,0 +1,198 @@
+#pragma once
+
+#include "services/auth_client.h"
+#include "services/cloud_config.h"
+#include "services/cloud_services.h"
+#include "services/document_store.h"
+#include "services/http_client.h"
+#include "support/qt_printers.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace mensurio::testing {
+
+using namespace std::chrono_literals;
+
+// Runs the event loop until the call completes. A call that has not completed after 30 s is a
+// hang, which fails the test instead of stopping the suite.
+template<typename T, typename Call> Result<T> await(Call call)
+{
+    QEventLoop loop;
+    QObject context;
+    std::optional<Result<T>> result;
+    call(&context, [&](const Result<T> &outcome) {
+        result = outcome;
+        loop.quit();
+    });
+    QTimer::singleShot(30s, &loop, &QEventLoop::quit);
+    if (!result)
+        loop.exec();
+    if (!result) {
+        ADD_FAILURE() << "the call did not complete within 30 s";
+        return ServiceError { "test", "hang", "no completion" };
+    }
+    return *result;
+}
+
+// Lets the event loop run for a while, so that queued events arrive.
+inline void processEventsFor(std::chrono::milliseconds duration)
+{
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+inline QString uniqueEmail()
+{
+    return QStringLiteral("user-%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128));
+}
+
+// Accepts connections and reads requests but never answers: a server that hangs. It keeps the
+// first line of the last request it read.
+class SilentServer : public QTcpServer
+{
+public:
+    SilentServer()
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray request = socket->readAll();
+                    if (request.contains("HTTP/1.1"))
+                        m_requestLine = request.left(request.indexOf("\r\n"));
+                });
+            }
+        });
+    }
+    QString hostAndPort() const { return QStringLiteral("127.0.0.1:%1").arg(serverPort()); }
+    const QByteArray &requestLine() const { return m_requestLine; }
+
+private:
+    QByteArray m_requestLine;
+};
+
+// A loopback port with nothing listening on it: a service that has been stopped.
+inline QString closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("127.0.0.1:%1").arg(port);
+}
+
+// The clients as the app builds them, against the local services, with a cache of their own.
+struct Clients
+{
+    explicit Clients(CloudConfig cloudConfig = CloudConfig::fromResources(),
+                     const QString &cacheFile = {})
+        : services(std::move(cloudConfig),
+                   cacheFile.isEmpty() ? folder.filePath("cache.sqlite") : cacheFile)
+    {
+        store.setSettings({ .persistenceEnabled = true, .ignoreUndefinedProperties = false });
+    }
+
+    Result<UserCredential> signUp(const QString &email, const QString &password = "secret-123")
+    {
+        return await<UserCredential>([&](QObject *context, Completion<UserCredential> done) {
+            auth.createUserWithEmailAndPassword(email, password, context, std::move(done));
+        });
+    }
+    Result<UserCredential> signIn(const QString &email, const QString &password = "secret-123")
+    {
+        return await<UserCredential>([&](QObject *context, Completion<UserCredential> done) {
+            auth.signInWithEmailAndPassword(email, password, context, std::move(done));
+        });
+    }
+    Result<DocumentSnapshot> get(const QString &uid)
+    {
+        return await<DocumentSnapshot>([&](QObject *context, Completion<DocumentSnapshot> done) {
+            store.collection("users").doc(uid).get(context, std::move(done));
+        });
+    }
+    Result<Done> set(const QString &uid, const QVariantMap &fields)
+    {
+        return await<Done>([&](QObject *context, Completion<Done> done) {
+            store.collection("users").doc(uid).set(fields, context, std::move(done));
+        });
+    }
+
+    QTemporaryDir folder;
+    CloudServices services;
+    const CloudConfig &config = services.config();
+    HttpClient &http = services.http();
+    AuthClient &auth = services.auth();
+    DocumentStore &store = services.store();
+};
+
+// Calls of the emulators' admin and control endpoints, which tests use to change the world.
+class LocalServices
+{
+public:
+    // Disables or deletes an account at the Authentication emulator.
+    void disableUser(const QString &uid)
+    {
+        authAdmin("accounts:update", { { "localId", uid }, { "disableUser", true } });
+    }
+    void deleteUser(const QString &uid) { authAdmin("accounts:delete", { { "localId", uid } }); }
+    // Makes the document-store stand-in misbehave, e.g. {"status": 503} or {"drop": true}.
+    void injectFaults(const QJsonObject &faults) { standIn("PUT", QJsonDocument(faults).toJson()); }
+    void clearFaults() { standIn("DELETE", {}); }
+
+private:
+    void authAdmin(const QString &method, const QJsonObject &body);
+    void standIn(const QByteArray &verb, const QByteArray &body);
+    HttpResponse send(const QByteArray &verb, const QUrl &url, const HttpClient::Headers &headers,
+                      const QByteArray &body);
+
+    HttpClient m_http;
+};
+
+inline void LocalServices::authAdmin(const QString &method, const QJsonObject &body)
+{
+    const auto config = CloudConfig::fromResources();
+    const QUrl url(QStringLiteral("http://%1/identitytoolkit.googleapis.com/v1/projects/%2/%3")
+                       .arg(config.authEmulatorHost, config.projectId, method));
+    const auto response
+        = send("POST", url,
+               { { "Authorization", "Bearer owner" }, { "Content-Type", "application/json" } },
+               QJsonDocument(body).toJson());
+    ASSERT_TRUE(response.isSuccess()) << response.body.constData();
+}
+
+inline void LocalServices::standIn(const QByteArray &verb, const QByteArray &body)
+{
+    const auto config = CloudConfig::fromResources();
+    const QUrl url(QStringLiteral("http://%1/__standin/faults").arg(config.firestoreEmulatorHost));
+    const auto response = send(verb, url, { { "Content-Type", "application/json" } }, body);
+    ASSERT_TRUE(response.isSuccess()) << response.body.constData();
+}
+
+inline HttpResponse LocalServices::send(const QByteArray &verb, const QUrl &url,
+                                        const HttpClient::Headers &headers, const QByteArray &body)
+{
+    HttpResponse answer;
+    QEventLoop loop;
+    QObject context;
+    m_http.send(verb, url, headers, body, &context, [&](const HttpResponse &response) {
+        answer = response;
+        loop.quit();
+    });
+    loop.exec();
+    return answer;
+}
+
+} // namespace mensurio::testing

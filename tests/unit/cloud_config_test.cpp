@@ -1,0 +1,87 @@
+#include "services/cloud_config.h"
+#include "support/qt_printers.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace mensurio {
+namespace {
+
+QJsonObject validConfig()
+{
+    return QJsonObject {
+        { "apiKey", "demo-mensurio-local-emulator-api-key-00" },
+        { "appId", "1:0:macos:0" },
+        { "messagingSenderId", "0" },
+        { "projectId", "demo-mensurio" },
+        { "storageBucket", "demo-mensurio.appspot.com" },
+        { "bundleId", "org.mensurio.Mensurio" },
+        { "authEmulatorHost", "127.0.0.1:9099" },
+        { "firestoreEmulatorHost", "127.0.0.1:8080" },
+    };
+}
+
+std::string failureOf(const QJsonObject &config)
+{
+    try {
+        CloudConfig::fromJson(QJsonDocument(config).toJson());
+        return "accepted";
+    } catch (const ConfigError &error) {
+        return error.what();
+    }
+}
+
+TEST(CloudConfig, TheCompiledConfigurationNamesTheLocalEmulators)
+{
+    const CloudConfig config = CloudConfig::fromResources();
+    EXPECT_EQ(config.projectId, QStringLiteral("demo-mensurio"));
+    EXPECT_EQ(config.identityToolkitUrl(QStringLiteral("accounts:signUp")).toString(),
+              QStringLiteral("http://127.0.0.1:9099/identitytoolkit.googleapis.com/v1/"
+                             "accounts:signUp?key=demo-mensurio-local-emulator-api-key-00"));
+    EXPECT_EQ(config.firestoreDocumentsUrl(),
+              QStringLiteral("http://127.0.0.1:8080/v1/projects/demo-mensurio/databases/(default)/"
+                             "documents"));
+}
+
+TEST(CloudConfig, WithoutEmulatorsEveryCallIsHttps)
+{
+    auto json = validConfig();
+    json.remove("authEmulatorHost");
+    json.remove("firestoreEmulatorHost");
+    const CloudConfig config = CloudConfig::fromJson(QJsonDocument(json).toJson());
+    EXPECT_EQ(config.identityToolkitUrl(QStringLiteral("accounts:lookup")).scheme(), "https");
+    EXPECT_EQ(config.secureTokenUrl().host(), "securetoken.googleapis.com");
+    EXPECT_TRUE(config.firestoreDocumentsUrl().startsWith("https://firestore.googleapis.com/v1/"));
+}
+
+TEST(CloudConfig, NamesTheFieldThatIsMissingOrMalformed)
+{
+    const std::vector<std::pair<std::pair<const char *, QJsonValue>, const char *>> cases = {
+        { { "apiKey", QJsonValue::Undefined }, "\"apiKey\" is missing" },
+        { { "appId", 42 }, "\"appId\" must be a non-empty text" },
+        { { "bundleId", "  " }, "\"bundleId\" must be a non-empty text" },
+        { { "apiKey", "too-short" }, "\"apiKey\" must be 39" },
+        { { "projectId", "demo/../other" }, "\"projectId\" is not a valid project id" },
+        { { "authEmulatorHost", "10.0.0.5:9099" }, "\"authEmulatorHost\" must be a loopback host" },
+        { { "firestoreEmulatorHost", "127.0.0.1" },
+          "\"firestoreEmulatorHost\" must be a loopback" },
+        { { "firestoreEmulatorHost", "localhost:8080/x" },
+          "\"firestoreEmulatorHost\" must be a loopback" },
+    };
+    for (const auto &[change, message] : cases) {
+        auto json = validConfig();
+        if (change.second.isUndefined())
+            json.remove(change.first);
+        else
+            json.insert(change.first, change.second);
+        EXPECT_NE(failureOf(json).find(message), std::string::npos) << failureOf(json);
+    }
+    EXPECT_EQ(failureOf(validConfig()), "accepted");
+    EXPECT_THROW(CloudConfig::fromJson("not json"), ConfigError);
+}
+
+} // namespace
+} // namespace mensurio

@@ -1,0 +1,54 @@
+#include "services/firestore_values.h"
+#include "support/qt_printers.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+namespace mensurio {
+namespace {
+
+TEST(FirestoreValues, KeepEachFieldsTypeBothWays)
+{
+    const QVariantMap fields {
+        { "email", QStringLiteral("ada@example.com") },
+        { "count", qint64 { 9007199254740993 } }, // beyond a double's exact integers
+        { "ratio", 0.5 },
+        { "admin", false },
+        { "nothing", QVariant::fromValue(nullptr) },
+        { "when", QDateTime::fromString("2024-11-25T08:30:12.123Z", Qt::ISODateWithMs) },
+        { "nested", QVariantMap { { "list", QVariantList { 1, "two" } } } },
+    };
+    QString badField;
+    const auto typed = fieldsToFirestore(fields, false, &badField);
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_EQ(typed->value("email").toObject().value("stringValue").toString(), "ada@example.com");
+    EXPECT_EQ(typed->value("count").toObject().value("integerValue").toString(),
+              "9007199254740993");
+
+    const QVariantMap back = fieldsFromFirestore(*typed);
+    EXPECT_EQ(back.value("email").typeId(), QMetaType::QString);
+    EXPECT_EQ(back.value("count").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(back.value("count").toLongLong(), 9007199254740993);
+    EXPECT_EQ(back.value("ratio").typeId(), QMetaType::Double);
+    EXPECT_EQ(back.value("admin").typeId(), QMetaType::Bool);
+    EXPECT_EQ(back.value("nothing").typeId(), QMetaType::Nullptr);
+    EXPECT_EQ(back.value("when").toDateTime(), fields.value("when").toDateTime());
+    EXPECT_EQ(back.value("nested").toMap().value("list").toList(),
+              (QVariantList { qint64 { 1 }, QStringLiteral("two") }));
+}
+
+TEST(FirestoreValues, AnUndefinedValueIsRefusedUnlessSkipped)
+{
+    const QVariantMap fields { { "id", QStringLiteral("u1") }, { "missing", QVariant() } };
+    QString badField;
+    EXPECT_FALSE(fieldsToFirestore(fields, false, &badField).has_value());
+    EXPECT_EQ(badField, "missing");
+
+    const auto skipped = fieldsToFirestore(fields, true, nullptr);
+    ASSERT_TRUE(skipped.has_value());
+    EXPECT_EQ(skipped->keys(), QStringList { "id" });
+}
+
+} // namespace
+} // namespace mensurio
