@@ -80,6 +80,22 @@ TEST(AuthClient, ReportsEachFailureWithItsCode)
     }
 }
 
+TEST(AuthClient, WithEmailPrivacyOnBadCredentialsAreOneCode)
+{
+    Clients clients;
+    LocalServices services;
+    const QString email = uniqueEmail();
+    ASSERT_TRUE(clients.signUp(email).ok());
+    services.setEmailPrivacy(true);
+    const auto wrongPassword = clients.signIn(email, "wrong-one");
+    const auto unknownAddress = clients.signIn(uniqueEmail());
+    services.setEmailPrivacy(false);
+    ASSERT_FALSE(wrongPassword.ok());
+    EXPECT_EQ(wrongPassword.error().code, "invalid-credential");
+    ASSERT_FALSE(unknownAddress.ok());
+    EXPECT_EQ(unknownAddress.error().code, "invalid-credential");
+}
+
 TEST(AuthClient, ADisabledOrDeletedAccountFailsReloadAndTokenRefresh)
 {
     LocalServices services;

@@ -148,6 +148,9 @@ public:
         authAdmin("accounts:update", { { "localId", uid }, { "disableUser", true } });
     }
     void deleteUser(const QString &uid) { authAdmin("accounts:delete", { { "localId", uid } }); }
+    // With it on, the emulator answers a wrong password or an unknown address as the service
+    // does for new projects: INVALID_LOGIN_CREDENTIALS for both.
+    void setEmailPrivacy(bool on);
     // Makes the document-store stand-in misbehave, e.g. {"status": 503} or {"drop": true}.
     void injectFaults(const QJsonObject &faults) { standIn("PUT", QJsonDocument(faults).toJson()); }
     void clearFaults() { standIn("DELETE", {}); }
@@ -170,6 +173,18 @@ inline void LocalServices::authAdmin(const QString &method, const QJsonObject &b
         = send("POST", url,
                { { "Authorization", "Bearer owner" }, { "Content-Type", "application/json" } },
                QJsonDocument(body).toJson());
+    ASSERT_TRUE(response.isSuccess()) << response.body.constData();
+}
+
+inline void LocalServices::setEmailPrivacy(bool on)
+{
+    const auto config = CloudConfig::fromResources();
+    const QUrl url(QStringLiteral("http://%1/emulator/v1/projects/%2/config")
+                       .arg(config.authEmulatorHost, config.projectId));
+    const QJsonObject body { { "emailPrivacyConfig",
+                               QJsonObject { { "enableImprovedEmailPrivacy", on } } } };
+    const auto response = send("PATCH", url, { { "Content-Type", "application/json" } },
+                               QJsonDocument(body).toJson());
     ASSERT_TRUE(response.isSuccess()) << response.body.constData();
 }
 
