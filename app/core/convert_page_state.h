@@ -38,8 +38,12 @@ public:
     const UnitIndices &lengthUnitIndex() const { return m_length.unitIndex; }
     Controllers &massControllers() { return m_mass.controllers; }
     Controllers &lengthControllers() { return m_length.controllers; }
+    const Controllers &massControllers() const { return m_mass.controllers; }
+    const Controllers &lengthControllers() const { return m_length.controllers; }
     FocusHandles &massFocus() { return m_mass.focus; }
     FocusHandles &lengthFocus() { return m_length.focus; }
+    const FocusHandles &massFocus() const { return m_mass.focus; }
+    const FocusHandles &lengthFocus() const { return m_length.focus; }
     // The field that drives the others, or null before any field has been active.
     const TextFieldController *activeController() const { return m_activeController; }
 

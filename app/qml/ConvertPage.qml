@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Mensurio
+
+// The home screen: title row, category switch, the four value rows and the keypad, and a drawer
+// from the left for the account.
+Page {
+    id: page
+
+    readonly property ConvertPageModel converter: ConvertPageModel {}
+
+    background: Rectangle { color: Theme.paper }
+
+    ColumnLayout {
+        id: content
+        anchors.centerIn: parent
+        width: Math.min(page.width - 2 * 16, Theme.contentWidth)
+        spacing: Theme.spacing
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            Label {
+                text: "Mensurio"
+                font.pixelSize: Theme.titleSize
+                font.bold: true
+                color: Theme.ink
+                Layout.fillWidth: true
+            }
+            RoundButton {
+                objectName: "settingsButton"
+                implicitWidth: Theme.settingsButtonSize
+                implicitHeight: Theme.settingsButtonSize
+                padding: 4
+                focusPolicy: Qt.NoFocus
+                icon.source: "assets/setting.png"
+                icon.color: "transparent"
+                display: AbstractButton.IconOnly
+                Accessible.name: "Settings"
+                onClicked: drawer.open()
+            }
+        }
+
+        CategorySwitch {
+            Layout.fillWidth: true
+            category: page.converter.category
+            onChosen: (category) => {
+                // The field that had the focus lets it go: its row now shows the other category.
+                page.forceActiveFocus()
+                page.converter.category = category
+            }
+        }
+
+        InputRow { converter: page.converter; Layout.fillWidth: true }
+        OutputRow1 { converter: page.converter; Layout.fillWidth: true }
+        OutputRow2 { converter: page.converter; Layout.fillWidth: true }
+        OutputRow3 { converter: page.converter; Layout.fillWidth: true }
+
+        CustomNumpad {
+            Layout.alignment: Qt.AlignHCenter
+            windowWidth: page.width
+            onKeyTapped: (label) => page.converter.keyTapped(label)
+        }
+    }
+
+    Drawer {
+        id: drawer
+        objectName: "drawer"
+        edge: Qt.LeftEdge
+        width: Math.min(page.width * 0.75, 304)
+        height: page.height
+
+        Column {
+            anchors.left: parent.left
+            anchors.right: parent.right
+
+            Rectangle {
+                width: parent.width
+                height: 160
+                color: Theme.accent
+
+                Label {
+                    anchors.left: parent.left
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 16
+                    text: page.converter.isLogin ? page.converter.userEmail : "Login / Signup"
+                    color: Theme.paper
+                    font.pixelSize: Theme.drawerHeaderTextSize
+                    Accessible.role: page.converter.isLogin ? Accessible.StaticText : Accessible.Button
+                    Accessible.name: text
+                }
+            }
+            Item { width: 1; height: Theme.drawerGap }
+        }
+    }
+}

@@ -1,0 +1,48 @@
+import QtQuick
+import Mensurio
+
+// The keypad: a grid of digits, "." and "⌫", and the "↺" key beside it. It reports each tapped
+// label and interprets nothing.
+Row {
+    id: numpad
+
+    property alias windowWidth: layout.windowWidth
+    readonly property alias layout: layout
+    signal keyTapped(string label)
+
+    spacing: layout.gap
+    rightPadding: 6
+
+    KeypadLayout { id: layout }
+
+    Column {
+        spacing: layout.gap
+        Repeater {
+            model: layout.keyRows
+            Row {
+                required property var modelData
+                spacing: layout.gap
+                Repeater {
+                    model: parent.modelData
+                    KeypadKey {
+                        required property string modelData
+                        objectName: "key " + modelData
+                        text: modelData
+                        width: layout.keyWidth
+                        height: layout.keyHeight
+                        onClicked: numpad.keyTapped(text)
+                    }
+                }
+            }
+        }
+    }
+
+    KeypadKey {
+        objectName: "key " + layout.resetLabel
+        text: layout.resetLabel
+        width: layout.keyWidth
+        height: layout.resetKeyHeight
+        anchors.verticalCenter: parent.verticalCenter
+        onClicked: numpad.keyTapped(text)
+    }
+}

@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls
+
+// A raised white key with a black label.
+AbstractButton {
+    id: key
+
+    focusPolicy: Qt.NoFocus
+    Accessible.name: text
+
+    background: Item {
+        Rectangle { // the shadow that raises the key
+            anchors.fill: parent
+            anchors.topMargin: 2
+            radius: Theme.keyRadius
+            color: "#33000000"
+        }
+        Rectangle {
+            anchors.fill: parent
+            anchors.bottomMargin: 2
+            radius: Theme.keyRadius
+            color: key.down ? "#EEEEEE" : Theme.paper
+            border.color: "#E0E0E0"
+        }
+    }
+    contentItem: Text {
+        text: key.text
+        color: Theme.ink
+        font.pixelSize: Theme.keyLabelSize
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+}

@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// The root of the app: its theme and the navigation stack, with the converter at the bottom.
+Item {
+    id: app
+
+    Material.theme: Material.Light
+    Material.accent: Theme.accent
+    Material.primary: Theme.accent
+
+    StackView {
+        id: navigator
+        anchors.fill: parent
+        initialItem: ConvertPage {}
+
+        // Pages slide in from the right and leave to the right.
+        pushEnter: Transition {
+            XAnimator { from: navigator.width; to: 0; duration: 250; easing.type: Easing.OutCubic }
+        }
+        pushExit: Transition {
+            XAnimator { from: 0; to: -navigator.width / 3; duration: 250; easing.type: Easing.OutCubic }
+        }
+        popEnter: Transition {
+            XAnimator { from: -navigator.width / 3; to: 0; duration: 250; easing.type: Easing.OutCubic }
+        }
+        popExit: Transition {
+            XAnimator { from: 0; to: navigator.width; duration: 250; easing.type: Easing.OutCubic }
+        }
+    }
+}

@@ -1,0 +1,26 @@
+pragma Singleton
+import QtQuick
+
+// The colours and sizes of every screen, in one place.
+QtObject {
+    readonly property color accent: "#FFC82D"
+    readonly property color ink: "black"
+    readonly property color paper: "white"
+    readonly property color danger: "#E53935"
+
+    readonly property int spacing: 20
+    readonly property int contentWidth: 400
+    readonly property int titleSize: 30
+    readonly property int settingsButtonSize: 30
+    readonly property int segmentHeight: 40
+    readonly property int rowHeight: 48
+    readonly property int valueSize: 16
+    readonly property int valueFieldWidth: 200
+    readonly property int keyLabelSize: 24
+    readonly property int keyRadius: 10
+    readonly property int pickerHeight: 216
+    readonly property int pickerItemHeight: 32
+    readonly property real pickerMagnification: 1.22
+    readonly property int drawerHeaderTextSize: 18
+    readonly property int drawerGap: 100
+}

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import Mensurio
+
+// A wheel of the category's units in a panel that slides up from the bottom. Every change of the
+// centre item is reported at once; a click outside closes it and changes nothing more.
+Popup {
+    id: picker
+
+    property var units: []
+    property int category
+    signal picked(int unitIndex, int category)
+
+    function openAt(unitIndex, shownCategory) {
+        category = shownCategory
+        wheel.reporting = false
+        wheel.currentIndex = unitIndex
+        wheel.reporting = true
+        open()
+    }
+
+    parent: Overlay.overlay
+    width: parent ? parent.width : 0
+    height: Theme.pickerHeight
+    y: parent ? parent.height - height : 0
+    modal: true
+    dim: true
+    topPadding: 6
+    bottomPadding: 0
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    background: Rectangle { color: Theme.paper }
+
+    enter: Transition {
+        NumberAnimation { property: "y"; from: picker.parent.height; to: picker.parent.height - picker.height; duration: 200; easing.type: Easing.OutCubic }
+    }
+    exit: Transition {
+        NumberAnimation { property: "y"; to: picker.parent.height; duration: 150 }
+    }
+
+    Tumbler {
+        id: wheel
+        objectName: "wheel"
+        property bool reporting: false
+
+        anchors.fill: parent
+        model: picker.units
+        wrap: false
+        visibleItemCount: Math.max(1, Math.floor(height / Theme.pickerItemHeight))
+        Accessible.name: "Unit"
+
+        delegate: Label {
+            required property string modelData
+            required property int index
+            text: modelData
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            font.pixelSize: Theme.valueSize
+            color: Theme.ink
+            scale: Math.abs(Tumbler.displacement) < 0.5 ? Theme.pickerMagnification : 1.0
+            opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2 + 1)
+        }
+
+        onCurrentIndexChanged: if (reporting) picker.picked(currentIndex, picker.category)
+    }
+}

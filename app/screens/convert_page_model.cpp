@@ -1,0 +1,123 @@
+#include "convert_page_model.h"
+
+namespace mensurio {
+namespace {
+
+bool isRow(int row)
+{
+    return row >= 0 && row < ConvertPageState::rowCount;
+}
+
+Unit unitOf(ConvertPageModel::Category category)
+{
+    return category == ConvertPageModel::Mass ? Unit::mass : Unit::length;
+}
+
+} // namespace
+
+ConvertPageModel::ConvertPageModel(QObject *parent) : QObject(parent)
+{
+    m_state.addListener([this] { emit changed(); });
+    // The focus of a row is part of what the screen shows.
+    for (auto *handles : { &m_state.massFocus(), &m_state.lengthFocus() }) {
+        for (auto &focus : *handles)
+            focus.addListener([this] { emit changed(); });
+    }
+}
+
+ConvertPageModel::Category ConvertPageModel::category() const
+{
+    return m_state.selectedCategory() == Unit::mass ? Mass : Length;
+}
+
+void ConvertPageModel::setCategory(Category category)
+{
+    if (category == this->category())
+        return;
+    for (auto &focus : shownFocus())
+        focus.setHasFocus(false);
+    m_state.setSelectedCategory(unitOf(category));
+}
+
+QStringList ConvertPageModel::units() const
+{
+    QStringList symbols;
+    for (const auto symbol : m_state.selectedCategory() == Unit::mass ? massUnits : lengthUnits)
+        symbols.append(QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())));
+    return symbols;
+}
+
+QStringList ConvertPageModel::texts() const
+{
+    QStringList result;
+    for (const auto &controller : shownControllers())
+        result.append(QString::fromStdString(controller.text()));
+    return result;
+}
+
+QList<int> ConvertPageModel::unitIndices() const
+{
+    const auto &indices = m_state.selectedCategory() == Unit::mass ? m_state.massUnitIndex()
+                                                                   : m_state.lengthUnitIndex();
+    return { indices.begin(), indices.end() };
+}
+
+int ConvertPageModel::focusedRow() const
+{
+    const auto &handles = shownFocus();
+    for (int row = 0; row < ConvertPageState::rowCount; ++row) {
+        if (handles[row].hasFocus())
+            return row;
+    }
+    return -1;
+}
+
+void ConvertPageModel::keyTapped(const QString &label)
+{
+    m_state.onButtonTapped(label.toStdString());
+}
+
+void ConvertPageModel::unitChanged(int unitIndex, Category category, int row)
+{
+    m_state.handleUnitChanged(unitIndex, category == Mass ? massUnits : lengthUnits, row);
+}
+
+void ConvertPageModel::setFieldFocus(int row, bool hasFocus)
+{
+    if (isRow(row))
+        shownFocus()[row].setHasFocus(hasFocus);
+}
+
+void ConvertPageModel::setSelection(int row, int start, int end)
+{
+    if (!isRow(row))
+        return;
+    auto &controller = shownControllers()[row];
+    TextFieldValue value = controller.value();
+    value.selection = { std::min(start, end), std::max(start, end) };
+    controller.setValue(std::move(value));
+}
+
+ConvertPageState::Controllers &ConvertPageModel::shownControllers()
+{
+    return m_state.selectedCategory() == Unit::mass ? m_state.massControllers()
+                                                    : m_state.lengthControllers();
+}
+
+const ConvertPageState::Controllers &ConvertPageModel::shownControllers() const
+{
+    return m_state.selectedCategory() == Unit::mass ? m_state.massControllers()
+                                                    : m_state.lengthControllers();
+}
+
+ConvertPageState::FocusHandles &ConvertPageModel::shownFocus()
+{
+    return m_state.selectedCategory() == Unit::mass ? m_state.massFocus() : m_state.lengthFocus();
+}
+
+const ConvertPageState::FocusHandles &ConvertPageModel::shownFocus() const
+{
+    return m_state.selectedCategory() == Unit::mass ? m_state.massFocus() : m_state.lengthFocus();
+}
+
+} // namespace mensurio

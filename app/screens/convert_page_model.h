@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/convert_page_state.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+namespace mensurio {
+
+// The converter screen's state as QML sees it: a thin face over ConvertPageState, which holds
+// every value. Each operation of the state ends in one changed() signal, on which the screen
+// rebuilds; the rows and the keypad report the user's actions through the invokables.
+class ConvertPageModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(Category category READ category WRITE setCategory NOTIFY changed)
+    Q_PROPERTY(QStringList units READ units NOTIFY changed)
+    Q_PROPERTY(QStringList texts READ texts NOTIFY changed)
+    Q_PROPERTY(QList<int> unitIndices READ unitIndices NOTIFY changed)
+    Q_PROPERTY(int focusedRow READ focusedRow NOTIFY changed)
+    Q_PROPERTY(bool isLogin READ isLogin NOTIFY changed)
+    Q_PROPERTY(QString userEmail READ userEmail NOTIFY changed)
+
+public:
+    enum Category { Mass, Length };
+    Q_ENUM(Category)
+
+    explicit ConvertPageModel(QObject *parent = nullptr);
+
+    Category category() const;
+    // Shows the other category's rows. The field that had the focus lets it go; the active
+    // field stays what it was until a shown field gains the focus.
+    void setCategory(Category category);
+    // The unit symbols, texts and unit indices of the shown category's rows.
+    QStringList units() const;
+    QStringList texts() const;
+    QList<int> unitIndices() const;
+    // The shown row whose field has the focus, or -1.
+    int focusedRow() const;
+    bool isLogin() const { return m_state.isLogin(); }
+    QString userEmail() const { return QString::fromStdString(m_state.userEmail()); }
+
+    // A keypad key's label: "0" to "9", ".", "⌫" or "↺".
+    Q_INVOKABLE void keyTapped(const QString &label);
+    // A row's unit picker, opened on the category's units, centred the unit at unitIndex.
+    Q_INVOKABLE void unitChanged(int unitIndex, mensurio::ConvertPageModel::Category category,
+                                 int row);
+    // A shown row's field gained or lost the focus.
+    Q_INVOKABLE void setFieldFocus(int row, bool hasFocus);
+    // The user selected text in a shown row's field (start == end: a caret only).
+    Q_INVOKABLE void setSelection(int row, int start, int end);
+
+    ConvertPageState &state() { return m_state; }
+
+signals:
+    void changed();
+
+private:
+    ConvertPageState::Controllers &shownControllers();
+    const ConvertPageState::Controllers &shownControllers() const;
+    ConvertPageState::FocusHandles &shownFocus();
+    const ConvertPageState::FocusHandles &shownFocus() const;
+
+    ConvertPageState m_state;
+};
+
+} // namespace mensurio

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace mensurio {
+
+// The keypad's labels and key sizes. The keys grow with the window: a fifth of its width less
+// 20, at most 80, and 0.7 of that high; the reset key is as high as the four grid rows.
+class KeypadLayout : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(qreal windowWidth READ windowWidth WRITE setWindowWidth NOTIFY sizeChanged)
+    Q_PROPERTY(qreal keyWidth READ keyWidth NOTIFY sizeChanged)
+    Q_PROPERTY(qreal keyHeight READ keyHeight NOTIFY sizeChanged)
+    Q_PROPERTY(qreal resetKeyHeight READ resetKeyHeight NOTIFY sizeChanged)
+    Q_PROPERTY(qreal gap READ gap CONSTANT)
+    Q_PROPERTY(QVariantList keyRows READ keyRows CONSTANT)
+    Q_PROPERTY(QString resetLabel READ resetLabel CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    qreal windowWidth() const { return m_windowWidth; }
+    void setWindowWidth(qreal width);
+    qreal keyWidth() const;
+    qreal keyHeight() const { return 0.7 * keyWidth(); }
+    qreal resetKeyHeight() const;
+    static qreal gap() { return 12; }
+    // "1" "2" "3" / "4" "5" "6" / "7" "8" "9" / "." "0" "⌫"
+    static QVariantList keyRows();
+    static QString resetLabel() { return QStringLiteral("\u21BA"); }
+
+signals:
+    void sizeChanged();
+
+private:
+    qreal m_windowWidth = 0;
+};
+
+} // namespace mensurio

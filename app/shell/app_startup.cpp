@@ -1,0 +1,60 @@
+#include "app_startup.h"
+
+#include "environment_file.h"
+
+#include <QDebug>
+#include <QLocale>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <exception>
+
+namespace mensurio {
+namespace {
+
+// Start-up runs nothing in the background; the object exists for the parts that may one day.
+class BackgroundTaskManager
+{
+public:
+    void start() { }
+
+private:
+    bool m_running = false;
+};
+
+std::unique_ptr<AppSession> startServices()
+{
+    auto session = std::make_unique<AppSession>();
+    session->cloud = CloudServices::initialize();
+    session->cloud->store().setSettings(
+        { .persistenceEnabled = true, .ignoreUndefinedProperties = false });
+    BackgroundTaskManager().start();
+    session->environment = loadEnvironmentFile(QStringLiteral(":/qt/qml/Mensurio/assets/.env"));
+    return session;
+}
+
+} // namespace
+
+std::unique_ptr<AppSession> startApp(QQuickView &view)
+{
+    std::unique_ptr<AppSession> session;
+    try {
+        session = startServices();
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Unhandled exception during start-up:" << error.what();
+        return nullptr;
+    }
+    // Number texts never follow the user's locale; everything else speaks US English.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Mensurio/MensurioApp.qml")));
+    if (view.status() != QQuickView::Ready) {
+        qDebug().noquote() << "The root item could not be created:" << view.errors();
+        return nullptr;
+    }
+    return session;
+}
+
+} // namespace mensurio

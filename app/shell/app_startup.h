@@ -1,0 +1,26 @@
+#pragma once
+
+#include "services/cloud_services.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+
+class QQuickView;
+
+namespace mensurio {
+
+// What start-up leaves running for the life of the process.
+struct AppSession
+{
+    std::unique_ptr<CloudServices> cloud;
+    QHash<QString, QString> environment;
+};
+
+// The app's start-up in the host's window, in order: the cloud services from the compiled
+// configuration, the document store's settings (on-device persistence on), the environment
+// asset, then the root item with the converter screen. A failing step is written to the log
+// and ends start-up: the window stays empty and nothing is returned.
+std::unique_ptr<AppSession> startApp(QQuickView &view);
+
+} // namespace mensurio

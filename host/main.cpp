@@ -1,0 +1,42 @@
+// Mensurio: opens the main window with the frame of its interface file and runs the app in it.
+// Closing the window ends the program.
+
+#include "shell/app_startup.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickView>
+
+namespace {
+
+// The window's size, position, title and minimum size, from the host's interface file; the
+// window keeps them whatever size its content asks for.
+void applyInterfaceFile(QQuickView &window)
+{
+    QFile file(QStringLiteral(":/host/main_window.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("The host's interface file is missing");
+    const QJsonObject frame = QJsonDocument::fromJson(file.readAll()).object();
+    const auto number
+        = [&frame](const char *key) { return frame.value(QLatin1String(key)).toInt(); };
+    window.setTitle(frame.value(QLatin1String("title")).toString());
+    window.setMinimumSize({ number("minimumWidth"), number("minimumHeight") });
+    window.setGeometry(number("x"), number("y"), number("width"), number("height"));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setOrganizationName(QStringLiteral("Mensurio"));
+    QGuiApplication::setApplicationName(QStringLiteral("Mensurio"));
+
+    QQuickView window;
+    applyInterfaceFile(window);
+    const auto session = mensurio::startApp(window);
+    window.show();
+    return QGuiApplication::exec();
+}
