@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickView>
+#include <cstdio>
 
 namespace {
 
@@ -26,6 +27,20 @@ void applyInterfaceFile(QQuickView &window)
     window.setGeometry(number("x"), number("y"), number("width"), number("height"));
 }
 
+// With --smoke-test the program closes its window after the first frame, and says so; it fails
+// when start-up failed. Tests and the start-up benchmark run it this way.
+void closeAfterFirstFrame(QQuickView &window)
+{
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [&window] {
+            std::puts("first frame");
+            std::fflush(stdout);
+            window.close();
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -33,10 +48,16 @@ int main(int argc, char *argv[])
     QGuiApplication application(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Mensurio"));
     QGuiApplication::setApplicationName(QStringLiteral("Mensurio"));
+    const bool smokeTest = QGuiApplication::arguments().contains(QStringLiteral("--smoke-test"));
 
     QQuickView window;
     applyInterfaceFile(window);
     const auto session = mensurio::startApp(window);
+    if (smokeTest) {
+        if (!session)
+            return 1;
+        closeAfterFirstFrame(window);
+    }
     window.show();
     return QGuiApplication::exec();
 }

@@ -11,8 +11,12 @@ Popup {
     property int category
     signal picked(int unitIndex, int category)
 
+    // The field that had the focus gets it back when the picker closes.
+    property Item focusBefore: null
+
     function openAt(unitIndex, shownCategory) {
         category = shownCategory
+        focusBefore = Window.activeFocusItem
         wheel.reporting = false
         wheel.currentIndex = unitIndex
         wheel.reporting = true
@@ -25,6 +29,12 @@ Popup {
     y: parent ? parent.height - height : 0
     modal: true
     dim: true
+    focus: true
+    onClosed: {
+        if (focusBefore)
+            focusBefore.forceActiveFocus()
+        focusBefore = null
+    }
     topPadding: 6
     bottomPadding: 0
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape

@@ -4,7 +4,10 @@
 # command is not already on the PATH from elsewhere.
 MENSURIO_PACKAGES=(
     build-essential cmake ninja-build
-    qt6-base-dev libqt6sql6-sqlite
+    qt6-base-dev libqt6sql6-sqlite qt6-declarative-dev qt6-qpa-plugins
+    qml6-module-qtqml qml6-module-qtquick qml6-module-qtquick-controls
+    qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
+    qml6-module-qtqml-workerscript qml6-module-qttest
     libgtest-dev libgmock-dev libbenchmark-dev
     locales curl bc nodejs:node npm:npm
 )
