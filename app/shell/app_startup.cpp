@@ -22,24 +22,24 @@ private:
     bool m_running = false;
 };
 
-std::unique_ptr<AppSession> startServices()
+std::unique_ptr<AppSession> startServices(const QString &environmentFile)
 {
     auto session = std::make_unique<AppSession>();
     session->cloud = CloudServices::initialize();
     session->cloud->store().setSettings(
         { .persistenceEnabled = true, .ignoreUndefinedProperties = false });
     BackgroundTaskManager().start();
-    session->environment = loadEnvironmentFile(QStringLiteral(":/qt/qml/Mensurio/assets/.env"));
+    session->environment = loadEnvironmentFile(environmentFile);
     return session;
 }
 
 } // namespace
 
-std::unique_ptr<AppSession> startApp(QQuickView &view)
+std::unique_ptr<AppSession> startApp(QQuickView &view, const QString &environmentFile)
 {
     std::unique_ptr<AppSession> session;
     try {
-        session = startServices();
+        session = startServices(environmentFile);
     } catch (const std::exception &error) {
         qDebug().noquote() << "Unhandled exception during start-up:" << error.what();
         return nullptr;

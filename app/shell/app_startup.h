@@ -10,6 +10,9 @@ class QQuickView;
 
 namespace mensurio {
 
+// The environment asset bundled with the app.
+inline const QString defaultEnvironmentFile = QStringLiteral(":/qt/qml/Mensurio/assets/.env");
+
 // What start-up leaves running for the life of the process.
 struct AppSession
 {
@@ -21,6 +24,7 @@ struct AppSession
 // configuration, the document store's settings (on-device persistence on), the environment
 // asset, then the root item with the converter screen. A failing step is written to the log
 // and ends start-up: the window stays empty and nothing is returned.
-std::unique_ptr<AppSession> startApp(QQuickView &view);
+std::unique_ptr<AppSession> startApp(QQuickView &view,
+                                     const QString &environmentFile = defaultEnvironmentFile);
 
 } // namespace mensurio
