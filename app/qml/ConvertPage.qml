@@ -38,7 +38,10 @@ Page {
                 icon.color: "transparent"
                 display: AbstractButton.IconOnly
                 Accessible.name: "Settings"
-                onClicked: drawer.open()
+                onClicked: {
+                    drawerLoader.active = true
+                    drawerLoader.item.open()
+                }
             }
         }
 
@@ -64,34 +67,15 @@ Page {
         }
     }
 
-    Drawer {
-        id: drawer
-        objectName: "drawer"
-        edge: Qt.LeftEdge
-        width: Math.min(page.width * 0.75, 304)
-        height: page.height
-
-        Column {
-            anchors.left: parent.left
-            anchors.right: parent.right
-
-            Rectangle {
-                width: parent.width
-                height: 160
-                color: Theme.accent
-
-                Label {
-                    anchors.left: parent.left
-                    anchors.bottom: parent.bottom
-                    anchors.margins: 16
-                    text: page.converter.isLogin ? page.converter.userEmail : "Login / Signup"
-                    color: Theme.paper
-                    font.pixelSize: Theme.drawerHeaderTextSize
-                    Accessible.role: page.converter.isLogin ? Accessible.StaticText : Accessible.Button
-                    Accessible.name: text
-                }
-            }
-            Item { width: 1; height: Theme.drawerGap }
+    // Made on first use: the first frame does not show it.
+    Loader {
+        id: drawerLoader
+        active: false
+        sourceComponent: AccountDrawer {
+            objectName: "drawer"
+            converter: page.converter
+            width: Math.min(page.width * 0.75, 304)
+            height: page.height
         }
     }
 }

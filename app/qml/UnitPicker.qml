@@ -14,9 +14,9 @@ Popup {
     // The field that had the focus gets it back when the picker closes.
     property Item focusBefore: null
 
-    function openAt(unitIndex, shownCategory) {
+    function openAt(unitIndex, shownCategory, focusedItem) {
         category = shownCategory
-        focusBefore = Window.activeFocusItem
+        focusBefore = focusedItem
         wheel.reporting = false
         wheel.currentIndex = unitIndex
         wheel.reporting = true

@@ -40,8 +40,11 @@ Rectangle {
                 font.bold: true
                 verticalAlignment: Text.AlignVCenter
             }
-            onClicked: picker.openAt(valueRow.converter.unitIndices[valueRow.row],
-                                     valueRow.converter.category)
+            onClicked: {
+                picker.active = true
+                picker.item.openAt(valueRow.converter.unitIndices[valueRow.row],
+                                   valueRow.converter.category, valueRow.Window.activeFocusItem)
+            }
         }
 
         Item { Layout.fillWidth: true }
@@ -70,10 +73,14 @@ Rectangle {
         }
     }
 
-    UnitPicker {
+    // Made on first use: the first frame does not show it.
+    Loader {
         id: picker
-        objectName: "unitPicker"
-        units: valueRow.converter.units
-        onPicked: (unitIndex, category) => valueRow.converter.unitChanged(unitIndex, category, valueRow.row)
+        active: false
+        sourceComponent: UnitPicker {
+            objectName: "unitPicker"
+            units: valueRow.converter.units
+            onPicked: (unitIndex, category) => valueRow.converter.unitChanged(unitIndex, category, valueRow.row)
+        }
     }
 }

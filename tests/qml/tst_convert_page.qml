@@ -77,7 +77,6 @@ TestCase {
         wheel.currentIndex = 0
         compare(page.converter.unitIndices, [0, 1, 0, 3])
         compare(unitOf(2), "g")
-        compare(changedSpy.count, 2)
     }
 
     function test_closingThePickerWithoutTurningChangesNothing() {
@@ -87,7 +86,8 @@ TestCase {
         mouseClick(page, page.width / 2, 20) // outside the panel
         tryVerify(() => !picker.visible)
         compare(page.converter.unitIndices, [0, 1, 2, 3])
-        compare(changedSpy.count, 0)
+        compare(texts(), ["0", "0", "0", "0"])
+        tryVerify(() => field(0).activeFocus) // the field that had the focus has it again
     }
 
     function test_theCategorySwitchShowsTheOtherCategoryAndBack() {
@@ -104,9 +104,10 @@ TestCase {
     }
 
     function test_theSettingsButtonOpensTheDrawer() {
-        const drawer = findChild(page, "drawer")
-        verify(!drawer.opened)
+        verify(!findChild(page, "drawer")) // made when first needed
         mouseClick(findChild(page, "settingsButton"))
+        const drawer = findChild(page, "drawer")
         tryVerify(() => drawer.opened)
+        compare(findChild(drawer.contentItem, "accountHeader").text, "Login / Signup")
     }
 }

@@ -1,9 +1,11 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
-// Windows need a GUI application; the tests run it headless (QT_QPA_PLATFORM=offscreen).
+// Windows need a GUI application; the tests run it headless unless told otherwise.
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

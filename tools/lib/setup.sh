@@ -9,7 +9,7 @@ MENSURIO_PACKAGES=(
     qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
     qml6-module-qtqml-workerscript qml6-module-qttest
     libgtest-dev libgmock-dev libbenchmark-dev
-    locales curl bc nodejs:node npm:npm
+    locales curl bc xvfb xauth nodejs:node npm:npm
 )
 
 mensurio_missing_packages() {
