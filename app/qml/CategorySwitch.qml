@@ -15,7 +15,7 @@ Row {
             { label: "Length", category: ConvertPageModel.Length },
         ]
 
-        AbstractButton {
+        RadioButton {
             id: segment
             required property var modelData
             readonly property bool selected: control.category === modelData.category
@@ -24,11 +24,12 @@ Row {
             width: control.width / 2
             height: Theme.segmentHeight
             text: modelData.label
-            checkable: true
             checked: selected
             focusPolicy: Qt.NoFocus
-            Accessible.role: Accessible.RadioButton
+            indicator: null
+            padding: 0
             Accessible.name: text
+            // The chosen segment stays chosen: only the other one changes anything.
             onClicked: {
                 checked = Qt.binding(() => selected)
                 if (!selected)

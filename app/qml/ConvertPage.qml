@@ -12,6 +12,9 @@ Page {
 
     background: Rectangle { color: Theme.paper }
 
+    // Takes the focus from the fields when none of them should have it.
+    Item { id: focusParking }
+
     ColumnLayout {
         id: content
         anchors.centerIn: parent
@@ -50,7 +53,7 @@ Page {
             category: page.converter.category
             onChosen: (category) => {
                 // The field that had the focus lets it go: its row now shows the other category.
-                page.forceActiveFocus()
+                focusParking.forceActiveFocus()
                 page.converter.category = category
             }
         }

@@ -42,7 +42,7 @@ TestCase {
         tryVerify(() => field(0).activeFocus)
         compare(field(0).color, Qt.color("black"))
         compare(field(1).color, Qt.color("#FFC82D"))
-        verify(findChild(page, "segment Mass").checked)
+        verify(findChild(page, "segment Mass").selected)
     }
 
     function test_typingUpdatesTheOtherRowsOnScreen() {
@@ -96,11 +96,24 @@ TestCase {
         mouseClick(findChild(page, "segment Length"))
         compare(units(), ["m", "km", "mm", "cm"])
         compare(texts(), ["0", "0", "0", "0"])
-        verify(findChild(page, "segment Length").checked)
-        verify(!findChild(page, "segment Mass").checked)
+        verify(findChild(page, "segment Length").selected)
+        verify(!findChild(page, "segment Mass").selected)
         mouseClick(findChild(page, "segment Mass"))
         compare(units(), ["g", "kg", "mg", "cg"])
         compare(texts(), ["5", "0.005", "5000", "500"])
+    }
+
+    function test_aShownFieldTakesOverOnceClickedAfterASwitch() {
+        tryVerify(() => field(0).activeFocus)
+        mouseClick(findChild(page, "segment Length"))
+        verify(!field(0).activeFocus) // its row now shows another category's field
+        tap("7") // still edits the hidden mass field
+        compare(texts(), ["0", "0", "0", "0"])
+        mouseClick(field(0))
+        tap("4")
+        compare(texts(), ["4", "0.004", "4000", "400"])
+        mouseClick(findChild(page, "segment Mass"))
+        compare(texts(), ["7", "0.007", "7000", "700"])
     }
 
     function test_theSettingsButtonOpensTheDrawer() {
