@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
 
     auto *key = findItem(view.rootObject(), QStringLiteral("key 5"));
     auto *reset = findItem(view.rootObject(), QStringLiteral("key \u21BA"));
-    const auto centreOf = [&view](QQuickItem *item) {
+    const auto centreOf = [](QQuickItem *item) {
         return item->mapToScene({ item->width() / 2, item->height() / 2 }).toPoint();
     };
     std::atomic<int> framesBegun = 0; // counted on the render thread

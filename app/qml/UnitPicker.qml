@@ -52,10 +52,14 @@ Popup {
         objectName: "wheel"
         property bool reporting: false
 
-        anchors.fill: parent
+        // Five items of the wheel's item height, centred in the panel.
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.verticalCenter: parent.verticalCenter
+        width: parent.width
+        height: visibleItemCount * Theme.pickerItemHeight
         model: picker.units
         wrap: false
-        visibleItemCount: Math.max(1, Math.floor(height / Theme.pickerItemHeight))
+        visibleItemCount: 5
         Accessible.name: "Unit"
 
         delegate: Label {

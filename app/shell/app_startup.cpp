@@ -12,14 +12,15 @@
 namespace mensurio {
 namespace {
 
-// Start-up runs nothing in the background; the object exists for the parts that may one day.
+// Start-up runs nothing in the background; the object exists for the parts that may one day,
+// and starting it does nothing yet.
 class BackgroundTaskManager
 {
 public:
     void start() { }
 
 private:
-    bool m_running = false;
+    [[maybe_unused]] bool m_running = false;
 };
 
 std::unique_ptr<AppSession> startServices(const QString &environmentFile)

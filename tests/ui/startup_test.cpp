@@ -14,7 +14,7 @@ namespace {
 
 QString fileWith(const QTemporaryDir &folder, const QByteArray &text)
 {
-    const QString path = folder.filePath("env");
+    QString path = folder.filePath("env");
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(text);
