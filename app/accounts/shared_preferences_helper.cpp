@@ -1,0 +1,53 @@
+#include "shared_preferences_helper.h"
+
+#include <QSettings>
+#include <QTimer>
+
+namespace mensurio {
+
+// A handle of its own for each write: QSettings keeps the first error it met for good, and the
+// store itself is shared and cached by Qt, so a handle is cheap.
+std::unique_ptr<QSettings> SharedPreferencesHelper::_prefs()
+{
+    return std::make_unique<QSettings>(); // the app's own store, by its organisation and name
+}
+
+void SharedPreferencesHelper::set(const QString &key, const QString &value, QObject *context,
+                                  Completion<Done> done)
+{
+    const auto settings = _prefs();
+    settings->setValue(key, value);
+    settings->sync();
+    Result<Done> result = settings->status() == QSettings::NoError
+        ? Result<Done>(Done {})
+        : Result<Done>(ServiceError {
+            QStringLiteral("preferences"), QStringLiteral("write-failed"),
+            QStringLiteral("The preferences store could not keep \"%1\".").arg(key) });
+    QTimer::singleShot(0, context,
+                       [done = std::move(done), result = std::move(result)] { done(result); });
+}
+
+void SharedPreferencesHelper::setID(const QString &id, QObject *context, Completion<Done> done)
+{
+    set(QStringLiteral("id"), id, context, std::move(done));
+}
+
+void SharedPreferencesHelper::setEmail(const QString &email, QObject *context,
+                                       Completion<Done> done)
+{
+    set(QStringLiteral("email"), email, context, std::move(done));
+}
+
+void SharedPreferencesHelper::setUsername(const QString &username, QObject *context,
+                                          Completion<Done> done)
+{
+    set(QStringLiteral("username"), username, context, std::move(done));
+}
+
+void SharedPreferencesHelper::setCreatedAt(const QString &createdAt, QObject *context,
+                                           Completion<Done> done)
+{
+    set(QStringLiteral("createdAt"), createdAt, context, std::move(done));
+}
+
+} // namespace mensurio

@@ -1,0 +1,69 @@
+#include "accounts/shared_preferences_helper.h"
+#include "support/qt_printers.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace mensurio {
+namespace {
+
+// The store is the application's own, named by its organisation and name.
+class SharedPreferencesHelperTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QCoreApplication::setOrganizationName("Mensurio Tests"); }
+    void TearDown() override { QCoreApplication::setOrganizationName({}); }
+};
+
+Result<Done> write(void (*set)(const QString &, QObject *, Completion<Done>), const QString &value)
+{
+    QEventLoop loop;
+    QObject context;
+    std::optional<Result<Done>> result;
+    set(value, &context, [&](const Result<Done> &outcome) {
+        result = outcome;
+        loop.quit();
+    });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    if (!result)
+        loop.exec();
+    return result.value_or(ServiceError { "test", "hang", "no completion" });
+}
+
+TEST_F(SharedPreferencesHelperTest, AFailedWriteReachesTheCaller)
+{
+    QTemporaryDir folder;
+    QFile blocker(folder.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, blocker.fileName());
+
+    const auto failed = write(&SharedPreferencesHelper::setID, "u1");
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().code, "write-failed");
+}
+
+TEST_F(SharedPreferencesHelperTest, WritesTheFourKeysOfTheProfile)
+{
+    QTemporaryDir folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    EXPECT_TRUE(write(&SharedPreferencesHelper::setID, "u1").ok());
+    EXPECT_TRUE(write(&SharedPreferencesHelper::setEmail, "Ada@Example.com ").ok());
+    EXPECT_TRUE(write(&SharedPreferencesHelper::setUsername, "Ada").ok());
+    EXPECT_TRUE(write(&SharedPreferencesHelper::setCreatedAt, "2024-11-25T08:30:12.123456Z").ok());
+
+    QSettings stored;
+    ASSERT_TRUE(stored.fileName().startsWith(folder.path()));
+    EXPECT_EQ(stored.value("id").toString(), "u1");
+    EXPECT_EQ(stored.value("email").toString(), "Ada@Example.com ");
+    EXPECT_EQ(stored.value("username").toString(), "Ada");
+    EXPECT_EQ(stored.value("createdAt").toString(), "2024-11-25T08:30:12.123456Z");
+}
+
+} // namespace
+} // namespace mensurio
