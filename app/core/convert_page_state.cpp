@@ -153,4 +153,17 @@ void ConvertPageState::setSelectedCategory(Unit category)
     m_selectedCategory = category;
 }
 
+void ConvertPageState::setSignedIn(std::string userEmail)
+{
+    const SetState setState(*this);
+    m_isLogin = true;
+    m_userEmail = std::move(userEmail);
+}
+
+void ConvertPageState::clearLogin()
+{
+    const SetState setState(*this);
+    m_isLogin = false;
+}
+
 } // namespace mensurio

@@ -54,6 +54,10 @@ public:
     void handleUnitChanged(int unitIndex, const UnitSymbols &units, int row);
     // The category switch chose a category.
     void setSelectedCategory(Unit category);
+    // The signed-in user's record was loaded: the drawer shows the address.
+    void setSignedIn(std::string userEmail);
+    // Signed out, or the account failed: the drawer shows "Login / Signup"; the address stays.
+    void clearLogin();
 
 private:
     using Convert = NumberText (*)(std::string_view from, std::string_view to, double value);

@@ -33,5 +33,22 @@ Drawer {
             }
         }
         Item { width: 1; height: Theme.drawerGap }
+
+        Button {
+            objectName: "signOutButton"
+            visible: drawer.converter.isLogin
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Sign Out"
+            focusPolicy: Qt.NoFocus
+            background: Rectangle { color: Theme.danger; radius: 30 }
+            contentItem: Text {
+                text: "Sign Out"
+                color: Theme.paper
+                font.pixelSize: 16
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            onClicked: drawer.converter.signOut()
+        }
     }
 }

@@ -8,7 +8,7 @@ import Mensurio
 Page {
     id: page
 
-    readonly property ConvertPageModel converter: ConvertPageModel {}
+    readonly property ConvertPageModel converter: ConvertPageModel { window: page.Window.window }
 
     background: Rectangle { color: Theme.paper }
 

@@ -18,6 +18,8 @@ Unit unitOf(ConvertPageModel::Category category)
 ConvertPageModel::ConvertPageModel(QObject *parent) : QObject(parent)
 {
     m_state.addListener([this] { emit changed(); });
+    if (CloudServices *cloud = CloudServices::current())
+        m_accountRefresh = new AccountRefresh(m_state, *cloud, this);
     // The focus of a row is part of what the screen shows.
     for (auto *handles : { &m_state.massFocus(), &m_state.lengthFocus() }) {
         for (auto &focus : *handles)
@@ -96,6 +98,24 @@ void ConvertPageModel::setSelection(int row, int start, int end)
     TextFieldValue value = controller.value();
     value.selection = { std::min(start, end), std::max(start, end) };
     controller.setValue(std::move(value));
+}
+
+void ConvertPageModel::signOut()
+{
+    if (m_accountRefresh != nullptr)
+        m_accountRefresh->signOut();
+    else
+        m_state.clearLogin();
+}
+
+void ConvertPageModel::setWindow(QQuickWindow *window)
+{
+    if (window == m_window)
+        return;
+    m_window = window;
+    if (m_accountRefresh != nullptr)
+        m_accountRefresh->setWindow(window);
+    emit windowChanged();
 }
 
 ConvertPageState::Controllers &ConvertPageModel::shownControllers()

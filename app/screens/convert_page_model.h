@@ -1,9 +1,12 @@
 #pragma once
 
+#include "account_refresh.h"
 #include "core/convert_page_state.h"
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -24,6 +27,7 @@ class ConvertPageModel : public QObject
     Q_PROPERTY(int focusedRow READ focusedRow NOTIFY changed)
     Q_PROPERTY(bool isLogin READ isLogin NOTIFY changed)
     Q_PROPERTY(QString userEmail READ userEmail NOTIFY changed)
+    Q_PROPERTY(QQuickWindow *window READ window WRITE setWindow NOTIFY windowChanged)
 
 public:
     enum Category { Mass, Length };
@@ -53,11 +57,20 @@ public:
     Q_INVOKABLE void setFieldFocus(int row, bool hasFocus);
     // The user selected text in a shown row's field (start == end: a caret only).
     Q_INVOKABLE void setSelection(int row, int start, int end);
+    // "Sign Out" in the drawer.
+    Q_INVOKABLE void signOut();
+
+    // The screen's window, whose frames the account refresh waits for.
+    QQuickWindow *window() const { return m_window; }
+    void setWindow(QQuickWindow *window);
+    // Keeps the drawer up to date with the signed-in user; null without cloud services.
+    AccountRefresh *accountRefresh() const { return m_accountRefresh; }
 
     ConvertPageState &state() { return m_state; }
 
 signals:
     void changed();
+    void windowChanged();
 
 private:
     ConvertPageState::Controllers &shownControllers();
@@ -66,6 +79,8 @@ private:
     const ConvertPageState::FocusHandles &shownFocus() const;
 
     ConvertPageState m_state;
+    QPointer<QQuickWindow> m_window;
+    AccountRefresh *m_accountRefresh = nullptr; // a child
 };
 
 } // namespace mensurio

@@ -6,10 +6,18 @@ namespace mensurio {
 
 std::unique_ptr<CloudServices> CloudServices::initialize()
 {
-    return std::make_unique<CloudServices>(
+    auto services = std::make_unique<CloudServices>(
         CloudConfig::fromResources(),
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
             + QStringLiteral("/document-cache.sqlite"));
+    s_current = services.get();
+    return services;
+}
+
+CloudServices::~CloudServices()
+{
+    if (s_current == this)
+        s_current = nullptr;
 }
 
 CloudServices::CloudServices(CloudConfig config, const QString &cacheFilePath)

@@ -18,8 +18,11 @@ public:
     // With the configuration compiled into the resources and the document cache in the app's
     // data folder; throws ConfigError naming a missing or malformed field.
     static std::unique_ptr<CloudServices> initialize();
+    // The services the app started with, or null before start-up and in tests without them.
+    static CloudServices *current() { return s_current; }
 
     CloudServices(CloudConfig config, const QString &cacheFilePath);
+    ~CloudServices();
     CloudServices(const CloudServices &) = delete;
     CloudServices &operator=(const CloudServices &) = delete;
 
@@ -33,6 +36,8 @@ private:
     HttpClient m_http;
     AuthClient m_auth;
     DocumentStore m_store;
+
+    static inline CloudServices *s_current = nullptr;
 };
 
 } // namespace mensurio

@@ -1,0 +1,116 @@
+#include "account_refresh.h"
+
+#include "accounts/connectivity.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+
+namespace mensurio {
+
+AccountRefresh::AccountRefresh(ConvertPageState &state, CloudServices &cloud, QObject *parent)
+    : QObject(parent), m_state(state), m_cloud(cloud)
+{
+    if (qGuiApp != nullptr)
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+                &AccountRefresh::applicationStateChanged);
+}
+
+void AccountRefresh::applicationStateChanged(Qt::ApplicationState state)
+{
+    if (state != Qt::ApplicationActive)
+        return;
+    qDebug("app resumed!");
+    if (!m_window) {
+        refresh();
+        return;
+    }
+    // After the next frame. Qt draws nothing while the screen does not change, so the refresh
+    // asks for that frame rather than wait for one that may never come.
+    auto *once = new QObject(this);
+    connect(
+        m_window, &QQuickWindow::frameSwapped, once,
+        [this, once] {
+            once->deleteLater();
+            refresh();
+        },
+        Qt::QueuedConnection);
+    m_window->update();
+}
+
+void AccountRefresh::refresh()
+{
+    if (!m_cloud.auth().currentUser()) {
+        subscribe();
+        return;
+    }
+    isOnline(this, [this](const Result<bool> &online) {
+        if (!online.ok()) { // no probe: this refresh ends here
+            qDebug().noquote() << online.error().toString();
+            return;
+        }
+        if (online.value()) {
+            m_cloud.auth().reload(this, [](const Result<Done> &reloaded) {
+                if (reloaded.ok())
+                    qDebug("User reloaded successfully.");
+                else
+                    qDebug().noquote() << reloaded.error().toString();
+            });
+        }
+        subscribe();
+    });
+}
+
+void AccountRefresh::subscribe()
+{
+    m_cloud.auth().userChanges(this,
+                               [this](const std::optional<User> &user) { userChanged(user); });
+}
+
+void AccountRefresh::userChanged(const std::optional<User> &user)
+{
+    if (!user)
+        return;
+    m_cloud.store()
+        .collection(QStringLiteral("users"))
+        .doc(user->uid)
+        .get(this, [this](const auto &result) { documentRead(result); });
+}
+
+void AccountRefresh::documentRead(const Result<DocumentSnapshot> &result)
+{
+    if (!result.ok()) {
+        const ServiceError &error = result.error();
+        if (!error.isAuthError()) {
+            qDebug().noquote() << "A non-Firebase exception occurred:" << error.toString();
+        } else if (error.code == QLatin1String("user-disabled")
+                   || error.code == QLatin1String("user-not-found")) {
+            qDebug(error.code == QLatin1String("user-disabled")
+                       ? "The user account has been disabled by an administrator."
+                       : "The user account no longer exists.");
+            m_cloud.auth().signOut();
+            m_state.clearLogin();
+        } else {
+            qDebug().noquote() << "An unexpected error occurred:" << error.code;
+        }
+        return;
+    }
+    const DocumentSnapshot &document = result.value();
+    if (!document.exists)
+        return;
+    const QVariant email = document.data.value(QStringLiteral("email"));
+    if (email.typeId() != QMetaType::QString) {
+        qDebug().noquote() << "A non-Firebase exception occurred: the field \"email\" is"
+                           << (email.isValid() ? "not a text" : "missing");
+        return;
+    }
+    m_state.setSignedIn(email.toString().toStdString());
+    qDebug().noquote() << "isLogin: true, userEmail:" << email.toString();
+}
+
+void AccountRefresh::signOut()
+{
+    m_cloud.auth().signOut();
+    m_state.clearLogin();
+}
+
+} // namespace mensurio
