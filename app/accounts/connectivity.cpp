@@ -1,7 +1,6 @@
 #include "connectivity.h"
 
 #include <QNetworkInformation>
-#include <QTimer>
 
 namespace mensurio {
 
@@ -14,8 +13,7 @@ void isOnline(QObject *context, Completion<bool> done)
                        != QNetworkInformation::Reachability::Disconnected)
         : Result<bool>(ServiceError { QStringLiteral("connectivity"), QStringLiteral("no-probe"),
                                       QStringLiteral("This platform has no network probe.") });
-    QTimer::singleShot(0, context,
-                       [done = std::move(done), result = std::move(result)] { done(result); });
+    completeLater(context, std::move(done), std::move(result));
 }
 
 } // namespace mensurio

@@ -1,7 +1,6 @@
 #include "shared_preferences_helper.h"
 
 #include <QSettings>
-#include <QTimer>
 
 namespace mensurio {
 
@@ -23,8 +22,7 @@ void SharedPreferencesHelper::set(const QString &key, const QString &value, QObj
         : Result<Done>(ServiceError {
             QStringLiteral("preferences"), QStringLiteral("write-failed"),
             QStringLiteral("The preferences store could not keep \"%1\".").arg(key) });
-    QTimer::singleShot(0, context,
-                       [done = std::move(done), result = std::move(result)] { done(result); });
+    completeLater(context, std::move(done), std::move(result));
 }
 
 void SharedPreferencesHelper::setID(const QString &id, QObject *context, Completion<Done> done)

@@ -34,13 +34,6 @@ QDateTime expiryAfter(const QString &seconds)
     return QDateTime::currentDateTimeUtc().addSecs(ok && lifetime > 0 ? lifetime : 3600);
 }
 
-// Runs done with the result soon, on the event loop, unless context is gone by then.
-template<typename T> void completeLater(QObject *context, Completion<T> done, Result<T> result)
-{
-    QTimer::singleShot(0, context,
-                       [done = std::move(done), result = std::move(result)] { done(result); });
-}
-
 } // namespace
 
 AuthClient::AuthClient(CloudConfig config, HttpClient &http, QObject *parent)
@@ -147,16 +140,16 @@ void AuthClient::idToken(bool forceRefresh, QObject *context, Completion<QString
 
 void AuthClient::refreshToken()
 {
-    if (!m_session || m_refreshInFlight)
+    if (!m_session || m_session->refreshing)
         return;
-    m_refreshInFlight = true;
+    m_session->refreshing = true;
     const QByteArray body = "grant_type=refresh_token&refresh_token="
         + QUrl::toPercentEncoding(m_session->refreshToken);
     post(m_config.secureTokenUrl(), formContent, body, this,
          [this, sessionNumber = m_sessionNumber](const HttpResponse &response) {
-             m_refreshInFlight = false;
              if (sessionNumber != m_sessionNumber)
                  return;
+             m_session->refreshing = false;
              const auto answer = jsonOf(response.body);
              const QString idToken = answer.value(QLatin1String("id_token")).toString();
              const QString refreshToken = answer.value(QLatin1String("refresh_token")).toString();
@@ -186,14 +179,14 @@ void AuthClient::explainRefusedRefresh()
 {
     // The Authentication emulator refuses the refresh of a deleted account as an invalid refresh
     // token, where the service answers USER_NOT_FOUND; looking the account up tells them apart.
-    m_refreshInFlight = true;
+    m_session->refreshing = true;
     const QJsonObject request { { QStringLiteral("idToken"), m_session->idToken } };
     post(m_config.identityToolkitUrl(QStringLiteral("accounts:lookup")), jsonContent,
          jsonBody(request), this,
          [this, sessionNumber = m_sessionNumber](const HttpResponse &response) {
-             m_refreshInFlight = false;
              if (sessionNumber != m_sessionNumber)
                  return;
+             m_session->refreshing = false;
              const auto lookupError
                  = response.isSuccess() ? std::nullopt : std::optional(authError(response));
              const bool deleted

@@ -66,6 +66,9 @@ private:
         QString idToken;
         QString refreshToken;
         QDateTime expiresAt;
+        // A refresh of this session's token is on its way. It belongs to the session, so that
+        // a new session never waits for the answer of one that has ended.
+        bool refreshing = false;
     };
     struct TokenRequest
     {
@@ -88,7 +91,6 @@ private:
     std::optional<Session> m_session;
     quint64 m_sessionNumber = 0; // answers for an ended session change nothing
     std::vector<TokenRequest> m_tokenRequests; // waiting for the refresh in flight
-    bool m_refreshInFlight = false;
     QTimer m_refreshTimer;
 };
 

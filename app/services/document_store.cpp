@@ -4,7 +4,6 @@
 
 #include <QJsonDocument>
 #include <QPointer>
-#include <QTimer>
 
 namespace mensurio {
 namespace {
@@ -36,10 +35,20 @@ QByteArray encodedSegment(const QString &id)
     return QUrl::toPercentEncoding(id);
 }
 
-template<typename T> void failLater(QObject *context, Completion<T> done, ServiceError error)
+bool isValidPath(const DocumentReference &document)
 {
-    QTimer::singleShot(0, context,
-                       [done = std::move(done), error = std::move(error)] { done(error); });
+    return isValidId(document.collectionId()) && isValidId(document.documentId());
+}
+
+// Hands an error of getting a token to the caller, unless it is gone.
+template<typename T>
+std::function<void(const ServiceError &)> reportTo(const QPointer<QObject> &caller,
+                                                   Completion<T> done)
+{
+    return [caller, done = std::move(done)](const ServiceError &error) {
+        if (caller)
+            done(error);
+    };
 }
 
 } // namespace
@@ -98,30 +107,29 @@ QUrl DocumentStore::urlOf(const DocumentReference &document) const
     return QUrl::fromEncoded(url, QUrl::StrictMode);
 }
 
-QString DocumentStore::cacheKeyOf(const DocumentReference &document)
+QString DocumentStore::cacheKeyOf(const DocumentReference &document) const
 {
-    return QString::fromLatin1(encodedSegment(document.collectionId()) + '/'
-                               + encodedSegment(document.documentId()));
+    return m_config.projectId + QLatin1Char('/')
+        + QString::fromLatin1(encodedSegment(document.collectionId()) + '/'
+                              + encodedSegment(document.documentId()));
 }
 
 void DocumentStore::get(const DocumentReference &document, QObject *context,
                         Completion<DocumentSnapshot> done)
 {
-    if (!isValidId(document.collectionId()) || !isValidId(document.documentId())) {
-        failLater(context, std::move(done),
-                  storeErrorWithCode(QStringLiteral("invalid-argument"),
-                                     QStringLiteral("Invalid document path.")));
+    if (!isValidPath(document)) {
+        completeLater<DocumentSnapshot>(
+            context, std::move(done),
+            storeErrorWithCode(QStringLiteral("invalid-argument"),
+                               QStringLiteral("Invalid document path.")));
         return;
     }
-    const QString cacheKey = m_config.projectId + QLatin1Char('/') + cacheKeyOf(document);
+    const QString cacheKey = cacheKeyOf(document);
     const QPointer<QObject> caller(context);
     auto request = std::make_shared<Request>();
     request->method = "GET";
     request->url = urlOf(document);
-    request->onAuthError = [caller, done](const ServiceError &error) {
-        if (caller)
-            done(error);
-    };
+    request->onAuthError = reportTo(caller, done);
     // The device's copy is kept even when the caller has gone.
     request->onAnswer = [this, cacheKey, caller, done](const HttpResponse &response) {
         const bool persist = m_settings.persistenceEnabled;
@@ -160,24 +168,21 @@ void DocumentStore::set(const DocumentReference &document, const QVariantMap &fi
 {
     QString badField;
     const auto typed = fieldsToFirestore(fields, m_settings.ignoreUndefinedProperties, &badField);
-    if (!isValidId(document.collectionId()) || !isValidId(document.documentId()) || !typed) {
+    if (!isValidPath(document) || !typed) {
         const QString message = typed
             ? QStringLiteral("Invalid document path.")
             : QStringLiteral("Unsupported field value (found in field %1).").arg(badField);
-        failLater(context, std::move(done),
-                  storeErrorWithCode(QStringLiteral("invalid-argument"), message));
+        completeLater<Done>(context, std::move(done),
+                            storeErrorWithCode(QStringLiteral("invalid-argument"), message));
         return;
     }
-    const QString cacheKey = m_config.projectId + QLatin1Char('/') + cacheKeyOf(document);
+    const QString cacheKey = cacheKeyOf(document);
     const QPointer<QObject> caller(context);
     auto request = std::make_shared<Request>();
     request->method = "PATCH"; // without a field mask: the whole document is replaced
     request->url = urlOf(document);
     request->body = compactJson(QJsonObject { { QStringLiteral("fields"), *typed } });
-    request->onAuthError = [caller, done](const ServiceError &error) {
-        if (caller)
-            done(error);
-    };
+    request->onAuthError = reportTo(caller, done);
     request->onAnswer = [this, cacheKey, typed = *typed, caller,
                          done](const HttpResponse &response) {
         if (response.isSuccess() && m_settings.persistenceEnabled)

@@ -90,7 +90,8 @@ private:
     void sendAuthorized(const std::shared_ptr<Request> &request);
     void sendWithToken(const std::shared_ptr<Request> &request, const QString &idToken);
     QUrl urlOf(const DocumentReference &document) const;
-    static QString cacheKeyOf(const DocumentReference &document);
+    // The document's key in the device's copy: project, collection and id.
+    QString cacheKeyOf(const DocumentReference &document) const;
 
     CloudConfig m_config;
     HttpClient &m_http;

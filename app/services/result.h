@@ -2,6 +2,8 @@
 
 #include "service_error.h"
 
+#include <QObject>
+#include <QTimer>
 #include <functional>
 #include <utility>
 #include <variant>
@@ -28,5 +30,13 @@ private:
 };
 
 template<typename T> using Completion = std::function<void(const Result<T> &)>;
+
+// Runs done with the result soon, on the event loop, unless context is gone by then: a
+// completion never runs inside the call that started it.
+template<typename T> void completeLater(QObject *context, Completion<T> done, Result<T> result)
+{
+    QTimer::singleShot(0, context,
+                       [done = std::move(done), result = std::move(result)] { done(result); });
+}
 
 } // namespace mensurio
