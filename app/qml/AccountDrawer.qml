@@ -2,53 +2,119 @@ import QtQuick
 import QtQuick.Controls
 import Mensurio
 
-// The side drawer: a header in the accent colour with the signed-in address or
-// "Login / Signup", then a gap.
-Drawer {
+// The side drawer: a panel from the left over a dimmed screen, with a header in the accent
+// colour that shows the signed-in address or "Login / Signup", a gap, and "Sign Out" while
+// signed in. It is part of the converter screen, so a screen pushed over the converter covers
+// it, and it is still open when that screen goes.
+Item {
     id: drawer
 
     required property ConvertPageModel converter
+    property bool opened: false
+    // The item that had the focus before the drawer took it; it gets it back on close.
+    property Item focusBefore: null
 
-    edge: Qt.LeftEdge
+    signal loginRequested()
 
-    Column {
-        anchors.left: parent.left
-        anchors.right: parent.right
+    function open() {
+        focusBefore = Window.activeFocusItem
+        opened = true
+        panel.forceActiveFocus()
+    }
+    function close() {
+        opened = false
+        if (focusBefore)
+            focusBefore.forceActiveFocus()
+        focusBefore = null
+    }
 
-        Rectangle {
-            width: parent.width
-            height: 160
-            color: Theme.accent
+    visible: opened || panel.x > -panel.width
 
-            Label {
-                objectName: "accountHeader"
-                anchors.left: parent.left
-                anchors.bottom: parent.bottom
-                anchors.margins: 16
-                text: drawer.converter.isLogin ? drawer.converter.userEmail : "Login / Signup"
-                color: Theme.paper
-                font.pixelSize: Theme.drawerHeaderTextSize
-                Accessible.role: drawer.converter.isLogin ? Accessible.StaticText : Accessible.Button
-                Accessible.name: text
-            }
+    Rectangle {
+        objectName: "scrim"
+        anchors.fill: parent
+        color: Theme.scrim
+        opacity: drawer.opened ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: Theme.slideDuration } }
+
+        // Nothing under the drawer takes clicks or the wheel while it is open.
+        MouseArea {
+            anchors.fill: parent
+            enabled: drawer.opened
+            onClicked: drawer.close()
+            onWheel: (wheel) => wheel.accepted = true
         }
-        Item { width: 1; height: Theme.drawerGap }
+    }
 
-        Button {
-            objectName: "signOutButton"
-            visible: drawer.converter.isLogin
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Sign Out"
-            focusPolicy: Qt.NoFocus
-            background: Rectangle { color: Theme.danger; radius: 30 }
-            contentItem: Text {
-                text: "Sign Out"
-                color: Theme.paper
-                font.pixelSize: 16
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
+    Rectangle {
+        id: panel
+        objectName: "drawerPanel"
+        width: Math.min(drawer.width * 0.75, Theme.drawerMaxWidth)
+        height: drawer.height
+        x: drawer.opened ? 0 : -width
+        color: Theme.paper
+        Behavior on x { NumberAnimation { duration: Theme.slideDuration; easing.type: Easing.OutCubic } }
+        Keys.onEscapePressed: drawer.close()
+        Accessible.role: Accessible.Pane
+        Accessible.name: "Account"
+
+        // Clicks on the panel stay on it: they do not reach the dimmed screen, which closes it.
+        MouseArea {
+            anchors.fill: parent
+            onWheel: (wheel) => wheel.accepted = true
+        }
+
+        Column {
+            anchors.left: parent.left
+            anchors.right: parent.right
+
+            Rectangle {
+                width: parent.width
+                height: 160
+                color: Theme.accent
+
+                Label {
+                    id: header
+                    objectName: "accountHeader"
+                    readonly property bool tappable: !drawer.converter.isLogin
+                    anchors.left: parent.left
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 16
+                    text: tappable ? "Login / Signup" : drawer.converter.userEmail
+                    color: Theme.paper
+                    font.pixelSize: Theme.drawerHeaderTextSize
+                    Accessible.role: tappable ? Accessible.Button : Accessible.StaticText
+                    Accessible.name: text
+                    Accessible.onPressAction: if (tappable) drawer.loginRequested()
+
+                    HoverHandler {
+                        enabled: header.tappable
+                        cursorShape: Qt.PointingHandCursor
+                    }
+                    TapHandler {
+                        enabled: header.tappable
+                        onTapped: drawer.loginRequested()
+                    }
+                }
             }
-            onClicked: drawer.converter.signOut()
+            Item { width: 1; height: Theme.drawerGap }
+
+            Button {
+                objectName: "signOutButton"
+                visible: drawer.converter.isLogin
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Sign Out"
+                focusPolicy: Qt.NoFocus
+                background: Rectangle { color: Theme.danger; radius: 30 }
+                contentItem: Text {
+                    text: "Sign Out"
+                    color: Theme.paper
+                    font.pixelSize: 16
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                onClicked: drawer.converter.signOut()
+            }
         }
     }
 }

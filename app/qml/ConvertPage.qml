@@ -73,12 +73,19 @@ Page {
     // Made on first use: the first frame does not show it.
     Loader {
         id: drawerLoader
+        anchors.fill: parent
         active: false
         sourceComponent: AccountDrawer {
             objectName: "drawer"
             converter: page.converter
-            width: Math.min(page.width * 0.75, 304)
-            height: page.height
+            onLoginRequested: page.StackView.view.push(loginPage)
         }
+    }
+    Component { id: loginPage; Login {} }
+
+    // Back from a screen above: the drawer, when it was left open, takes the keys again.
+    StackView.onActivated: {
+        if (drawerLoader.item && drawerLoader.item.opened)
+            drawerLoader.item.open()
     }
 }

@@ -12,6 +12,7 @@ Item {
 
     StackView {
         id: navigator
+        objectName: "navigator"
         anchors.fill: parent
         initialItem: ConvertPage {}
 
@@ -28,5 +29,8 @@ Item {
         popExit: Transition {
             XAnimator { from: 0; to: navigator.width; duration: 250; easing.type: Easing.OutCubic }
         }
+        // A screen that takes another's place comes in from the right as well.
+        replaceEnter: pushEnter
+        replaceExit: pushExit
     }
 }

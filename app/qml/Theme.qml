@@ -7,6 +7,9 @@ QtObject {
     readonly property color ink: "black"
     readonly property color paper: "white"
     readonly property color danger: "#E53935"
+    readonly property color muted: "#9E9E9E"
+    readonly property color scrim: "#52000000"
+    readonly property color messageBar: "#323232"
 
     readonly property int spacing: 20
     readonly property int contentWidth: 400
@@ -23,4 +26,10 @@ QtObject {
     readonly property real pickerMagnification: 1.22
     readonly property int drawerHeaderTextSize: 18
     readonly property int drawerGap: 100
+    readonly property int drawerMaxWidth: 304
+    readonly property int slideDuration: 250
+    readonly property int accountPictureHeight: 250
+    readonly property int accountTitleSize: 36
+    readonly property int messageBarHeight: 48
+    readonly property int messageDuration: 4000
 }

@@ -6,10 +6,15 @@ namespace mensurio {
 
 std::unique_ptr<CloudServices> CloudServices::initialize()
 {
-    auto services = std::make_unique<CloudServices>(
-        CloudConfig::fromResources(),
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-            + QStringLiteral("/document-cache.sqlite"));
+    return initialize(CloudConfig::fromResources(),
+                      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                          + QStringLiteral("/document-cache.sqlite"));
+}
+
+std::unique_ptr<CloudServices> CloudServices::initialize(CloudConfig config,
+                                                         const QString &cacheFilePath)
+{
+    auto services = std::make_unique<CloudServices>(std::move(config), cacheFilePath);
     s_current = services.get();
     return services;
 }

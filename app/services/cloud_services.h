@@ -15,9 +15,12 @@ namespace mensurio {
 class CloudServices
 {
 public:
-    // With the configuration compiled into the resources and the document cache in the app's
-    // data folder; throws ConfigError naming a missing or malformed field.
+    // The app's services: by default with the configuration compiled into the resources and the
+    // document cache in the app's data folder. Throws ConfigError naming a missing or malformed
+    // field.
     static std::unique_ptr<CloudServices> initialize();
+    static std::unique_ptr<CloudServices> initialize(CloudConfig config,
+                                                     const QString &cacheFilePath);
     // The services the app started with, or null before start-up and in tests without them.
     static CloudServices *current() { return s_current; }
 

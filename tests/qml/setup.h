@@ -1,11 +1,17 @@
 #pragma once
 
+#include "services/cloud_services.h"
+
 #include <QObject>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <memory>
 
 // The screens under test come from the app's QML module, which the test binary links, in the
-// app's style.
+// app's style. The account screens talk to services that are stopped: nothing listens on their
+// ports, so every call fails at once with a network error.
 class Setup : public QObject
 {
     Q_OBJECT
@@ -15,5 +21,20 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        auto config = mensurio::CloudConfig::fromResources();
+        config.authEmulatorHost = config.firestoreEmulatorHost = closedPort();
+        m_cloud = mensurio::CloudServices::initialize(std::move(config),
+                                                      m_folder.filePath("cache.sqlite"));
     }
+
+private:
+    static QString closedPort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        return QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<mensurio::CloudServices> m_cloud;
 };

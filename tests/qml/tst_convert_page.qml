@@ -121,6 +121,6 @@ TestCase {
         mouseClick(findChild(page, "settingsButton"))
         const drawer = findChild(page, "drawer")
         tryVerify(() => drawer.opened)
-        compare(findChild(drawer.contentItem, "accountHeader").text, "Login / Signup")
+        compare(findChild(drawer, "accountHeader").text, "Login / Signup")
     }
 }

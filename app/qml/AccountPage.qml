@@ -1,0 +1,126 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Mensurio
+
+// The layout that the sign-in and sign-up screens share: picture, title, the two fields,
+// Submit and a link line, centred in one column; only a busy indicator while the account action
+// runs; and the screen's transient messages at the bottom.
+Page {
+    id: page
+
+    required property AccountForm form
+    property alias picture: pictureImage.source
+    property alias linkLead: linkLine.lead
+    property alias link: linkLine.link
+
+    signal linkActivated()
+
+    background: Rectangle { color: Theme.paper }
+
+    // Keys go to the shown screen, not to the one it covers.
+    StackView.onActivated: forceActiveFocus()
+
+    // Back to the screen below, as a system back button would: the screen has no control of
+    // its own for it. Not while the account action runs.
+    Shortcut {
+        sequences: [StandardKey.Back, "Escape"]
+        enabled: page.StackView.status === StackView.Active && !page.form.busy
+        onActivated: page.StackView.view.pop()
+    }
+
+    Connections {
+        target: page.form
+        function onTransientMessage(text) { messages.show(text) }
+        // A new converter screen takes this screen's place, unless it is no longer shown. By
+        // its address: the converter screen leads here, and QML types cannot refer in a circle.
+        function onFinished() {
+            if (page.StackView.status === StackView.Active)
+                page.StackView.view.replace(page, Qt.resolvedUrl("ConvertPage.qml"))
+        }
+    }
+
+    BusyIndicator {
+        objectName: "busyIndicator"
+        anchors.centerIn: parent
+        running: page.form.busy
+        visible: running
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "form"
+        anchors.fill: parent
+        visible: !page.form.busy
+        contentWidth: width
+        contentHeight: Math.max(height, column.implicitHeight + 2 * Theme.spacing)
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollIndicator.vertical: ScrollIndicator {}
+
+        ColumnLayout {
+            id: column
+            anchors.centerIn: parent
+            width: Math.min(scroller.width - 2 * 24, Theme.contentWidth)
+            spacing: 16
+
+            Image {
+                id: pictureImage
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredHeight: Theme.accountPictureHeight
+                Layout.preferredWidth: Theme.accountPictureHeight
+                fillMode: Image.PreserveAspectFit
+                sourceSize.height: 2 * Theme.accountPictureHeight
+                asynchronous: true
+            }
+            Label {
+                text: page.title
+                Layout.alignment: Qt.AlignHCenter
+                color: Theme.ink
+                font.pixelSize: Theme.accountTitleSize
+                font.weight: Font.Black
+            }
+            FormField {
+                objectName: "emailField"
+                Layout.fillWidth: true
+                label: "Email"
+                hint: "Enter your email address"
+                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                text: page.form.email
+                message: page.form.emailMessage
+                onEdited: (text) => page.form.email = text
+                onAccepted: page.form.submit()
+            }
+            FormField {
+                objectName: "passwordField"
+                Layout.fillWidth: true
+                label: "Password"
+                hint: "Enter your password"
+                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                isPassword: true
+                passwordHidden: page.form.passwordHidden
+                text: page.form.password
+                message: page.form.passwordMessage
+                onEdited: (text) => page.form.password = text
+                onEyeToggled: page.form.togglePasswordHidden()
+                onAccepted: page.form.submit()
+            }
+            Button {
+                objectName: "submitButton"
+                Layout.fillWidth: true
+                text: "Submit"
+                highlighted: true
+                onClicked: page.form.submit()
+            }
+            LinkLine {
+                id: linkLine
+                Layout.alignment: Qt.AlignHCenter
+                onActivated: page.linkActivated()
+            }
+        }
+    }
+
+    TransientMessage {
+        id: messages
+        objectName: "transientMessage"
+    }
+}

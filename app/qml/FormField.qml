@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A labelled text field with its hint and, below it, the message of its check when it failed.
+// A password field masks its text while passwordHidden is set and has an eye button to flip it.
+ColumnLayout {
+    id: formField
+
+    property alias label: labelText.text
+    property alias hint: input.placeholderText
+    property alias text: input.text
+    property alias inputMethodHints: input.inputMethodHints
+    property string message
+    property bool isPassword: false
+    property bool passwordHidden: true
+
+    signal edited(string text)
+    signal eyeToggled()
+    signal accepted()
+
+    spacing: 4
+
+    Label {
+        id: labelText
+        color: Theme.ink
+        font.pixelSize: 14
+    }
+    TextField {
+        id: input
+        objectName: "input"
+        Layout.fillWidth: true
+        echoMode: formField.isPassword && formField.passwordHidden ? TextInput.Password
+                                                                   : TextInput.Normal
+        rightPadding: formField.isPassword ? eyeButton.width + 8 : leftPadding
+        selectByMouse: true
+        Accessible.name: formField.label
+        onTextEdited: formField.edited(text)
+        onAccepted: formField.accepted()
+
+        ToolButton {
+            id: eyeButton
+            objectName: "eyeButton"
+            visible: formField.isPassword
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            focusPolicy: Qt.NoFocus
+            icon.source: formField.passwordHidden ? "assets/eye-off.png" : "assets/eye.png"
+            icon.width: 20
+            icon.height: 20
+            icon.color: formField.passwordHidden ? Theme.muted : Theme.ink
+            Accessible.name: formField.passwordHidden ? "Show password" : "Hide password"
+            onClicked: formField.eyeToggled()
+        }
+    }
+    Label {
+        objectName: "message"
+        Layout.fillWidth: true
+        visible: text !== ""
+        text: formField.message
+        color: Theme.danger
+        font.pixelSize: 12
+        wrapMode: Text.Wrap
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "account_form.h"
+#include "services/document_store.h"
+
+namespace mensurio {
+
+// The sign-in screen's state: signs in, reads the user's document and copies the profile into
+// the preferences store before a new converter screen takes the screen's place.
+class LoginState : public AccountForm
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit LoginState(QObject *parent = nullptr);
+
+    // The sign-in action. A refused sign-in, and any later step that fails, bring the form back
+    // with a message; a result that arrives after the screen is gone is dropped.
+    void logInUser(const QString &email, const QString &password);
+
+protected:
+    void start(const QString &email, const QString &password) override;
+
+private:
+    void documentRead(const Result<DocumentSnapshot> &read, const QString &uid,
+                      const QString &email);
+};
+
+} // namespace mensurio

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "account_form.h"
+#include "services/auth_client.h"
+
+namespace mensurio {
+
+// The sign-up screen's state: creates the account, writes its user document and the local
+// profile with one time stamp, before a new converter screen takes the screen's place.
+class SignupState : public AccountForm
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit SignupState(QObject *parent = nullptr);
+
+    // The sign-up action. A refused account, and any later step that fails, bring the form back
+    // with a message; a result that arrives after the screen is gone is dropped.
+    void signUpUser(const QString &email, const QString &password);
+
+protected:
+    void start(const QString &email, const QString &password) override;
+
+private:
+    void accountCreated(CloudServices &cloud, const User &user, const QString &email);
+};
+
+} // namespace mensurio
