@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Mensurio
 
@@ -108,7 +109,9 @@ Page {
                 objectName: "submitButton"
                 Layout.fillWidth: true
                 text: "Submit"
+                font.capitalization: Font.MixedCase
                 highlighted: true
+                Material.foreground: Theme.ink // white on the accent colour is hard to read
                 onClicked: page.form.submit()
             }
             LinkLine {
