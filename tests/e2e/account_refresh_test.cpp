@@ -1,123 +1,120 @@
 // The converter screen's account refresh against the local services: the real app in a window,
 // brought back to the foreground.
 
-#include "screens/convert_page_model.h"
-#include "shell/app_startup.h"
+#include "app_fixture.h"
 
-#include <QEventLoop>
-#include <QGuiApplication>
-#include <QQuickItem>
-#include <QQuickView>
-#include <QTimer>
 #include <QUuid>
-#include <functional>
-#include <gtest/gtest.h>
-#include <optional>
 
-namespace mensurio {
+namespace mensurio::testing {
 namespace {
 
-using namespace std::chrono_literals;
-
-// Runs the event loop until the condition holds, for at most ten seconds.
-bool waitFor(const std::function<bool()> &condition)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    poll.start(10ms);
-    QTimer::singleShot(10s, &loop, &QEventLoop::quit);
-    if (!condition())
-        loop.exec();
-    return condition();
-}
-
-template<typename T, typename Call> Result<T> await(Call call)
-{
-    std::optional<Result<T>> result;
-    QObject context;
-    call(&context, [&](const Result<T> &outcome) { result = outcome; });
-    waitFor([&] { return result.has_value(); });
-    return result.value_or(ServiceError { "test", "hang", "no completion" });
-}
-
-class AccountRefreshTest : public ::testing::Test
+class AccountRefreshTest : public AppFixture
 {
 protected:
-    void SetUp() override
-    {
-        session = startApp(view);
-        ASSERT_NE(session, nullptr);
-        view.show();
-        model = view.rootObject()->findChild<ConvertPageModel *>();
-        ASSERT_NE(model, nullptr);
-    }
-    void TearDown() override { session->cloud->auth().signOut(); }
-
-    QString signUpWithDocument(const QVariantMap &fields)
-    {
-        auto &cloud = *session->cloud;
-        QString email = QStringLiteral("refresh-%1@example.com")
-                            .arg(QUuid::createUuid().toString(QUuid::Id128));
-        const auto created = await<UserCredential>([&](QObject *context, auto done) {
-            cloud.auth().createUserWithEmailAndPassword(email, "Secret1!", context, done);
-        });
-        EXPECT_TRUE(created.ok());
-        QVariantMap document = fields;
-        if (!document.contains("email"))
-            document.insert("email", email);
-        const auto written = await<Done>([&](QObject *context, auto done) {
-            cloud.store()
-                .collection("users")
-                .doc(created.value().user->uid)
-                .set(document, context, done);
-        });
-        EXPECT_TRUE(written.ok());
-        return email;
-    }
-
-    void resume() { emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); }
-
-    QQuickView view;
-    std::unique_ptr<AppSession> session;
-    ConvertPageModel *model = nullptr;
+    ConvertPageModel *model() const { return converterOf(top()); }
 };
 
 TEST_F(AccountRefreshTest, AResumeShowsTheSignedInUsersAddressAndSignOutClearsIt)
 {
-    const QString email = signUpWithDocument({});
-    EXPECT_FALSE(model->isLogin()); // a converter state starts signed out
+    const QString email = uniqueEmail();
+    accountWithDocument(email, { { "email", email } });
+    EXPECT_FALSE(model()->isLogin()); // a converter state starts signed out
     resume();
-    ASSERT_TRUE(waitFor([&] { return model->isLogin(); }));
-    EXPECT_EQ(model->userEmail(), email);
+    ASSERT_TRUE(waitFor([&] { return model()->isLogin(); }));
+    EXPECT_EQ(model()->userEmail(), email);
 
-    model->signOut();
-    EXPECT_FALSE(model->isLogin());
+    model()->signOut();
+    EXPECT_FALSE(model()->isLogin());
     EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
-    EXPECT_EQ(model->userEmail(), email); // kept, but not shown
+    EXPECT_EQ(model()->userEmail(), email); // kept, but not shown
 }
 
 TEST_F(AccountRefreshTest, ADocumentWithoutATextEmailChangesNothing)
 {
-    signUpWithDocument({ { "email", 42 } });
+    accountWithDocument(uniqueEmail(), { { "email", 42 } });
     resume();
-    QEventLoop settle;
-    QTimer::singleShot(1s, &settle, &QEventLoop::quit);
-    settle.exec();
-    EXPECT_FALSE(model->isLogin());
+    ASSERT_TRUE(waitFor([&] { return log.count("A non-Firebase exception occurred: ") >= 1; }));
+    EXPECT_FALSE(model()->isLogin());
 }
 
 TEST_F(AccountRefreshTest, AResumeWithNobodySignedInChangesNothing)
 {
+    const auto resumedBefore = log.count("app resumed!");
     resume();
-    QEventLoop settle;
-    QTimer::singleShot(500ms, &settle, &QEventLoop::quit);
-    settle.exec();
-    EXPECT_FALSE(model->isLogin());
+    processEventsFor(500ms);
+    EXPECT_EQ(log.count("app resumed!"), resumedBefore + 1);
+    EXPECT_EQ(log.count("User reloaded"), 0);
+    EXPECT_EQ(log.count("isLogin: "), 0);
+    EXPECT_FALSE(model()->isLogin());
+}
+
+// Each resume adds a subscription, and each subscription runs its own handler for an event.
+TEST_F(AccountRefreshTest, AfterSeveralResumesASignInRunsOneHandlerPerResume)
+{
+    const QString email = uniqueEmail();
+    accountWithDocument(email, { { "email", email } });
+    session->cloud->auth().signOut();
+
+    for (int i = 0; i < 3; ++i)
+        resume();
+    processEventsFor(500ms); // the refreshes run and subscribe; their first events carry none
+    // The platform's own resume, when the window came up, counts as well.
+    const auto resumes = log.count("app resumed!");
+    ASSERT_GE(resumes, 3);
+    EXPECT_EQ(log.count("isLogin: "), 0);
+
+    const auto signedIn = await<UserCredential>([&](QObject *context, auto done) {
+        session->cloud->auth().signInWithEmailAndPassword(email, password, context, done);
+    });
+    ASSERT_TRUE(signedIn.ok());
+    ASSERT_TRUE(waitFor([&] { return log.count("isLogin: true, userEmail: " + email) >= resumes; }));
+    processEventsFor(300ms);
+    EXPECT_EQ(log.count("isLogin: "), resumes);
+    EXPECT_TRUE(model()->isLogin());
+}
+
+// The service cannot be reached, so the document comes from the device's copy, kept when the
+// account was made.
+TEST_F(AccountRefreshTest, AResumeWithoutTheServiceReadsTheDocumentFromTheDevice)
+{
+    const QString email = uniqueEmail();
+    accountWithDocument(email, { { "email", email } });
+    services.injectFaults({ { "drop", true } });
+    resume();
+    ASSERT_TRUE(waitFor([&] { return model()->isLogin(); }));
+    EXPECT_EQ(model()->userEmail(), email);
+}
+
+// An account disabled or deleted since it signed in: once the service refuses its token (as
+// it does when the token has expired), the renewal fails with the account's state, and the
+// drawer shows it signed out.
+TEST_F(AccountRefreshTest, ADisabledOrDeletedAccountIsSignedOutAtTheNextResume)
+{
+    struct Case
+    {
+        void (LocalServices::*change)(const QString &);
+        QString line;
+    };
+    for (const Case &change :
+         { Case { &LocalServices::disableUser,
+                  "The user account has been disabled by an administrator." },
+           Case { &LocalServices::deleteUser, "The user account no longer exists." } }) {
+        SCOPED_TRACE(change.line.toStdString());
+        const QString email = uniqueEmail();
+        const User user = accountWithDocument(email, { { "email", email } });
+        resume();
+        ASSERT_TRUE(waitFor([&] { return model()->isLogin(); }));
+
+        (services.*change.change)(user.uid);
+        services.injectFaults({ { "status", 401 } });
+        resume();
+        ASSERT_TRUE(waitFor([&] { return !model()->isLogin(); }));
+        EXPECT_GE(log.count(change.line), 1);
+        EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
+        EXPECT_EQ(model()->userEmail(), email);
+        services.clearFaults();
+    }
 }
 
 } // namespace
-} // namespace mensurio
+} // namespace mensurio::testing

@@ -1,0 +1,160 @@
+// Signing up and signing in through the screens, against the local services.
+
+#include "app_fixture.h"
+
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace mensurio::testing {
+namespace {
+
+class AccountScreensTest : public AppFixture
+{
+protected:
+    static QVariantMap localProfile()
+    {
+        QSettings stored;
+        QVariantMap profile;
+        for (const char *key : { "id", "email", "username", "createdAt" })
+            profile.insert(key, stored.value(key));
+        return profile;
+    }
+    DocumentSnapshot documentOf(const QString &uid)
+    {
+        const auto read = await<DocumentSnapshot>([&](QObject *context, auto done) {
+            session->cloud->store().collection("users").doc(uid).get(context, done);
+        });
+        EXPECT_TRUE(read.ok()) << read.error().toString().toStdString();
+        return read.ok() ? read.value() : DocumentSnapshot {};
+    }
+};
+
+TEST_F(AccountScreensTest, SigningUpWritesTheDocumentAndTheProfileAndShowsANewConverter)
+{
+    QQuickItem *home = top();
+    openSignup();
+    const QString email = "Ada." + QUuid::createUuid().toString(QUuid::Id128) + "@Example.com";
+    submit(email, password);
+
+    // The new converter takes the sign-up screen's place; the screens below stay.
+    ASSERT_EQ(depth(), 3);
+    EXPECT_EQ(screen(0), home);
+    EXPECT_NE(formOf(screen(1)), nullptr);
+    ConvertPageModel *converter = converterOf(top());
+    ASSERT_NE(converter, nullptr);
+    EXPECT_NE(top(), home);
+    EXPECT_FALSE(converter->isLogin()); // until its first resume
+
+    const QString uid = session->cloud->auth().currentUser().value().uid;
+    const DocumentSnapshot document = documentOf(uid);
+    ASSERT_TRUE(document.exists);
+    const QString createdAt = document.data.value("createdAt").toString();
+    EXPECT_TRUE(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(\d{3})?Z$)")
+                        .match(createdAt)
+                        .hasMatch())
+            << createdAt.toStdString();
+    const QVariantMap expected { { "id", uid },
+                                 { "email", email },
+                                 { "username", email.section('@', 0, 0) },
+                                 { "createdAt", createdAt } };
+    EXPECT_EQ(document.data, expected);
+    EXPECT_EQ(localProfile(), expected);
+
+    resume();
+    ASSERT_TRUE(waitFor([&] { return converter->isLogin(); }));
+    EXPECT_EQ(converter->userEmail(), email);
+}
+
+// The second sign-in starts from the converter screen that the first one left on top.
+TEST_F(AccountScreensTest, SigningInTwiceFromTheConverterOnTop)
+{
+    const QString email = uniqueEmail();
+    const User user = accountWithDocument(
+            email,
+            { { "id", "" }, { "email", email }, { "username", "ada" }, { "createdAt", "then" } });
+    session->cloud->auth().signOut();
+    ConvertPageModel *home = converterOf(top());
+    resume(); // the home screen now follows the user's changes
+
+    for (int signIn = 1; signIn <= 2; ++signIn) {
+        openLogin();
+        // The service decides on the letter case; the profile keeps the address as typed.
+        const QString typed = signIn == 1 ? email : email.toUpper();
+        submit(typed, password);
+        // The new converter takes the sign-in screen's place, above the earlier converters.
+        ASSERT_EQ(depth(), signIn + 1) << transientMessage().toStdString();
+        EXPECT_NE(converterOf(top()), nullptr);
+        EXPECT_EQ(localProfile(),
+                  (QVariantMap { { "id", user.uid },
+                                 { "email", typed },
+                                 { "username", "ada" },
+                                 { "createdAt", "then" } }));
+    }
+    // The home screen below took the sign-in in while it went on.
+    ASSERT_TRUE(waitFor([&] { return home->isLogin(); }));
+    EXPECT_EQ(home->userEmail(), email);
+}
+
+// The form comes back with the typed texts and a message, and nothing is written on the device.
+TEST_F(AccountScreensTest, AFailedSignInBringsTheFormBack)
+{
+    const QString withoutDocument = uniqueEmail();
+    const auto created = await<UserCredential>([&](QObject *context, auto done) {
+        session->cloud->auth().createUserWithEmailAndPassword(withoutDocument, password, context,
+                                                              done);
+    });
+    ASSERT_TRUE(created.ok());
+    session->cloud->auth().signOut();
+
+    struct Case
+    {
+        QString email;
+        QString password;
+        QString message;
+    };
+    const Case cases[] = {
+        { withoutDocument, password,
+          "No profile was found for this account, so signing in could not finish." },
+        { withoutDocument, "Wrong123!", "Wrong password provided for that user." },
+        { uniqueEmail(), password, "No user found for that email." },
+    };
+    openLogin();
+    for (const Case &failure : cases) {
+        SCOPED_TRACE(failure.message.toStdString());
+        submit(failure.email, failure.password);
+        ASSERT_EQ(depth(), 2);
+        EXPECT_EQ(transientMessage(), failure.message);
+        EXPECT_FALSE(formOf(top())->busy());
+        EXPECT_EQ(formOf(top())->email(), failure.email);
+        EXPECT_EQ(localProfile().value("id"), QVariant());
+    }
+}
+
+// The account is made, but its document cannot be written: the user is told so, and the form
+// comes back.
+TEST_F(AccountScreensTest, TheStandInFailingDuringSignUp)
+{
+    for (const QJsonObject &fault : { QJsonObject { { "status", 503 } },
+                                      QJsonObject { { "drop", true } } }) {
+        SCOPED_TRACE(QJsonDocument(fault).toJson().toStdString());
+        openSignup();
+        services.injectFaults(fault);
+        submit(uniqueEmail(), password);
+        services.clearFaults();
+
+        ASSERT_EQ(depth(), 3); // the converter, the sign-in and the sign-up screens
+        EXPECT_TRUE(transientMessage().startsWith(
+                "Your account was made, but its profile could not be saved: [firestore/"))
+                << transientMessage().toStdString();
+        EXPECT_FALSE(formOf(top())->busy());
+        EXPECT_EQ(localProfile().value("id"), QVariant());
+        // Back to the converter screen for the next case, as a user goes back.
+        for (int below = 2; below >= 1; --below) {
+            QTest::keyClick(&view, Qt::Key_Escape);
+            ASSERT_TRUE(waitFor([&] { return settled() && depth() == below; }));
+        }
+    }
+}
+
+} // namespace
+} // namespace mensurio::testing

@@ -1,0 +1,187 @@
+#pragma once
+
+// The real app in a window against the local services, driven as a user drives it.
+
+#include "screens/account_form.h"
+#include "screens/convert_page_model.h"
+#include "services/service_test_support.h"
+#include "shell/app_startup.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace mensurio::testing {
+
+// Runs the event loop until the condition holds, for at most the given time.
+inline bool waitFor(const std::function<bool()> &condition,
+                    std::chrono::milliseconds timeout = 10s)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    poll.start(10ms);
+    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+    if (!condition())
+        loop.exec();
+    return condition();
+}
+
+// Keeps the debug log's lines while it lives, and still passes them on.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        s_lines.clear();
+        s_previous = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture() { qInstallMessageHandler(s_previous); }
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    qsizetype count(const QString &start) const
+    {
+        return std::count_if(s_lines.cbegin(), s_lines.cend(),
+                             [&](const QString &line) { return line.startsWith(start); });
+    }
+    const QStringList &lines() const { return s_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &line)
+    {
+        s_lines.append(line);
+        if (s_previous != nullptr)
+            s_previous(type, context, line);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_lines;
+};
+
+class AppFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The local profile of these tests lives in a folder of their own.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferences.path());
+        session = startApp(view);
+        ASSERT_NE(session, nullptr);
+        view.resize(420, 780); // the host's window
+        view.show();
+        // The platform reports the app as resumed when its window comes up; that refresh runs
+        // before the test starts.
+        ASSERT_TRUE(waitFor([] { return qGuiApp->applicationState() == Qt::ApplicationActive; }));
+        processEventsFor(200ms);
+        navigator = view.rootObject()->findChild<QQuickItem *>("navigator");
+        ASSERT_NE(navigator, nullptr);
+    }
+    void TearDown() override
+    {
+        services.clearFaults();
+        session->cloud->auth().signOut();
+    }
+
+    // The screens on the stack, from the bottom.
+    int depth() const { return navigator->property("depth").toInt(); }
+    QQuickItem *screen(int index) const
+    {
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(navigator, "get", Q_RETURN_ARG(QQuickItem *, item),
+                                  Q_ARG(int, index));
+        return item;
+    }
+    QQuickItem *top() const { return navigator->property("currentItem").value<QQuickItem *>(); }
+    // Whether the stack has come to rest, with no page sliding.
+    bool settled() const { return !navigator->property("busy").toBool(); }
+
+    static ConvertPageModel *converterOf(QQuickItem *screen)
+    {
+        return screen->property("converter").value<ConvertPageModel *>();
+    }
+    static AccountForm *formOf(QQuickItem *screen)
+    {
+        return screen->property("form").value<AccountForm *>();
+    }
+
+    void click(QQuickItem *item)
+    {
+        ASSERT_NE(item, nullptr);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    // From the converter screen on top: the settings button, then "Login / Signup".
+    void openLogin()
+    {
+        click(top()->findChild<QQuickItem *>("settingsButton"));
+        auto *panel = top()->findChild<QQuickItem *>("drawerPanel");
+        ASSERT_TRUE(waitFor([&] { return panel->x() == 0; }));
+        click(top()->findChild<QQuickItem *>("accountHeader"));
+        ASSERT_TRUE(waitFor([&] { return settled() && formOf(top()) != nullptr; }));
+    }
+    // And on from there by "Sign up here!".
+    void openSignup()
+    {
+        openLogin();
+        const int below = depth();
+        click(top()->findChild<QQuickItem *>("link"));
+        ASSERT_TRUE(waitFor([&] { return settled() && depth() == below + 1; }));
+    }
+    // Fills in the form on top and presses Submit; waits until the action is over.
+    void submit(const QString &email, const QString &password)
+    {
+        QPointer<AccountForm> form = formOf(top());
+        ASSERT_NE(form, nullptr);
+        form->setEmail(email);
+        form->setPassword(password);
+        click(top()->findChild<QQuickItem *>("submitButton"));
+        // Done when the form is back, or gone with its screen.
+        ASSERT_TRUE(waitFor([&] { return settled() && (!form || !form->busy()); }, 30s))
+                << "still busy";
+    }
+    // The text of the transient message on top, if the screen on top has one.
+    QString transientMessage() const
+    {
+        const auto *text = top()->findChild<QQuickItem *>("transientMessageText");
+        return text != nullptr ? text->property("text").toString() : QString();
+    }
+
+    // An account at the service, signed in, with its user document holding the fields.
+    User accountWithDocument(const QString &email, const QVariantMap &fields)
+    {
+        auto &cloud = *session->cloud;
+        const auto created = await<UserCredential>([&](QObject *context, auto done) {
+            cloud.auth().createUserWithEmailAndPassword(email, password, context, done);
+        });
+        EXPECT_TRUE(created.ok());
+        const User user = created.value().user.value();
+        const auto written = await<Done>([&](QObject *context, auto done) {
+            cloud.store().collection("users").doc(user.uid).set(fields, context, done);
+        });
+        EXPECT_TRUE(written.ok());
+        return user;
+    }
+
+    static void resume() { emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); }
+
+    const QString password = QStringLiteral("Secret12!");
+    LogCapture log; // from before the app starts
+    QTemporaryDir preferences;
+    QQuickView view;
+    std::unique_ptr<AppSession> session;
+    QQuickItem *navigator = nullptr;
+    LocalServices services;
+};
+
+} // namespace mensurio::testing
