@@ -25,7 +25,8 @@ void HttpClient::send(const QByteArray &method, const QUrl &url, const Headers &
                          HttpResponse response;
                          response.status
                              = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                         response.body = reply->readAll();
+                         if (reply->isOpen()) // not after the timeout closed it
+                             response.body = reply->readAll();
                          response.networkError = reply->error();
                          // The transfer timeout aborts the reply: nothing else cancels one.
                          response.timedOut

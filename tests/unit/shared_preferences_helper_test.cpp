@@ -1,3 +1,4 @@
+#include "accounts/local_profile.h"
 #include "accounts/shared_preferences_helper.h"
 #include "support/qt_printers.h"
 
@@ -21,19 +22,27 @@ protected:
     void TearDown() override { QCoreApplication::setOrganizationName({}); }
 };
 
-Result<Done> write(void (*set)(const QString &, QObject *, Completion<Done>), const QString &value)
+template<typename Call> Result<Done> awaitDone(Call call)
 {
     QEventLoop loop;
     QObject context;
     std::optional<Result<Done>> result;
-    set(value, &context, [&](const Result<Done> &outcome) {
+    int completions = 0;
+    call(&context, [&](const Result<Done> &outcome) {
         result = outcome;
+        ++completions;
         loop.quit();
     });
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     if (!result)
         loop.exec();
+    EXPECT_EQ(completions, 1);
     return result.value_or(ServiceError { "test", "hang", "no completion" });
+}
+
+Result<Done> write(void (*set)(const QString &, QObject *, Completion<Done>), const QString &value)
+{
+    return awaitDone([&](QObject *context, Completion<Done> done) { set(value, context, done); });
 }
 
 TEST_F(SharedPreferencesHelperTest, AFailedWriteReachesTheCaller)
@@ -63,6 +72,38 @@ TEST_F(SharedPreferencesHelperTest, WritesTheFourKeysOfTheProfile)
     EXPECT_EQ(stored.value("email").toString(), "Ada@Example.com ");
     EXPECT_EQ(stored.value("username").toString(), "Ada");
     EXPECT_EQ(stored.value("createdAt").toString(), "2024-11-25T08:30:12.123456Z");
+}
+
+TEST_F(SharedPreferencesHelperTest, TheLocalProfileIsWrittenWhole)
+{
+    QTemporaryDir folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    QSettings().setValue("createdAt", "from an earlier sign-in");
+    const LocalProfile profile { "u2", "grace@example.com", "grace", "2024-11-25T08:30:12.123Z" };
+    ASSERT_TRUE(awaitDone([&](QObject *context, Completion<Done> done) {
+                    writeLocalProfile(profile, context, done);
+                }).ok());
+
+    QSettings stored;
+    EXPECT_EQ(stored.allKeys().size(), 4);
+    EXPECT_EQ(stored.value("id").toString(), "u2");
+    EXPECT_EQ(stored.value("email").toString(), "grace@example.com");
+    EXPECT_EQ(stored.value("username").toString(), "grace");
+    EXPECT_EQ(stored.value("createdAt").toString(), "2024-11-25T08:30:12.123Z");
+}
+
+TEST_F(SharedPreferencesHelperTest, TheFirstFailedWriteEndsTheLocalProfile)
+{
+    QTemporaryDir folder;
+    QFile blocker(folder.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, blocker.fileName());
+
+    const auto failed = awaitDone([&](QObject *context, Completion<Done> done) {
+        writeLocalProfile({ "u3", "a@b.co", "a", "now" }, context, done);
+    });
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().message, "The preferences store could not keep \"id\".");
 }
 
 } // namespace

@@ -1,0 +1,185 @@
+// From pressing Submit on the sign-in screen to the first frame of the converter screen that
+// takes its place, in the real window against the local services. Each run opens the sign-in
+// screen from the converter on top, as a user does, and signs the same account in.
+//
+// Prints the median over the runs of the whole, of its parts (the sign-in answer, the document
+// read and the profile writes, the new screen's first frame), and the share of the whole that
+// the app spent on the CPU: the rest is waiting for the services, which run in other processes.
+//
+// Usage: mensurio_sign_in_to_frame [RUNS]   (the local services must be running; in a window:
+//                                            Xvfb, or QT_QPA_PLATFORM=offscreen)
+
+#include "screens/account_form.h"
+#include "services/cloud_services.h"
+#include "shell/app_startup.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUuid>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using namespace mensurio;
+
+bool waitFor(const std::function<bool()> &condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 20'000)
+        QTest::qWait(1);
+    return condition();
+}
+
+void fail(const char *what)
+{
+    std::fprintf(stderr, "failed: %s\n", what);
+    std::exit(1);
+}
+
+double processCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+class Window
+{
+public:
+    Window()
+    {
+        view.setGeometry(160, 80, 420, 780);
+        session = startApp(view);
+        if (!session)
+            fail("start-up");
+        view.show();
+        navigator = view.rootObject()->findChild<QQuickItem *>("navigator");
+        QObject::connect(
+                &view, &QQuickWindow::beforeRendering, &view, [this] { ++framesBegun; },
+                Qt::DirectConnection);
+        QTest::qWait(300);
+    }
+
+    QQuickItem *top() const { return navigator->property("currentItem").value<QQuickItem *>(); }
+    bool settled() const { return !navigator->property("busy").toBool(); }
+    void click(QQuickItem *item)
+    {
+        if (item == nullptr)
+            fail("an item to click");
+        QTest::mouseClick(&view, Qt::LeftButton, {},
+                          item->mapToScene({ item->width() / 2, item->height() / 2 }).toPoint());
+    }
+    AccountForm *openLogin()
+    {
+        click(top()->findChild<QQuickItem *>("settingsButton"));
+        auto *panel = top()->findChild<QQuickItem *>("drawerPanel");
+        if (!waitFor([&] { return panel->x() == 0; }))
+            fail("the drawer opening");
+        click(top()->findChild<QQuickItem *>("accountHeader"));
+        if (!waitFor([&] { return settled() && top()->property("form").isValid(); }))
+            fail("the sign-in screen");
+        return top()->property("form").value<AccountForm *>();
+    }
+
+    QQuickView view;
+    std::unique_ptr<AppSession> session;
+    QQuickItem *navigator = nullptr;
+    std::atomic<int> framesBegun = 0; // counted on the render thread
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setOrganizationName(QStringLiteral("Mensurio Bench"));
+    QTemporaryDir preferences;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferences.path());
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+
+    Window window;
+    AuthClient &auth = window.session->cloud->auth();
+    const QString email = QStringLiteral("bench-%1@example.com")
+                                  .arg(QUuid::createUuid().toString(QUuid::Id128));
+    const QString password = QStringLiteral("Bench123!");
+    { // the account, made on the sign-up screen
+        AccountForm *login = window.openLogin();
+        window.click(window.top()->findChild<QQuickItem *>("link"));
+        if (!waitFor([&] { return window.settled() && window.top()->property("form") != QVariant::fromValue(login); }))
+            fail("the sign-up screen");
+        auto *signup = window.top()->property("form").value<AccountForm *>();
+        signup->setEmail(email);
+        signup->setPassword(password);
+        signup->submit();
+        if (!waitFor([&] { return window.settled() && !window.top()->property("form").isValid(); }))
+            fail("the sign-up");
+    }
+
+    std::vector<double> totalMs, signInMs, profileMs, frameMs, cpuShare;
+    for (int run = 0; run < runs; ++run) {
+        auth.signOut();
+        AccountForm *form = window.openLogin();
+        form->setEmail(email);
+        form->setPassword(password);
+        QQuickItem *submit = window.top()->findChild<QQuickItem *>("submitButton");
+
+        std::optional<qint64> signedIn, finished, shown;
+        QElapsedTimer clock;
+        const auto signInSeen = QObject::connect(&auth, &AuthClient::userChanged, [&] {
+            if (!signedIn)
+                signedIn = clock.nsecsElapsed();
+        });
+        const auto finishedSeen = QObject::connect(form, &AccountForm::finished, [&] {
+            finished = clock.nsecsElapsed();
+            window.framesBegun = 0;
+        });
+        // The first frame that began rendering after the new screen was put in place.
+        const auto frameSeen = QObject::connect(&window.view, &QQuickWindow::frameSwapped, [&] {
+            if (finished && !shown && window.framesBegun > 0)
+                shown = clock.nsecsElapsed();
+        });
+        const double cpuBefore = processCpuMs();
+        clock.start();
+        window.click(submit);
+        if (!waitFor([&] { return shown.has_value(); }))
+            fail("the new converter screen's first frame");
+        const double cpu = processCpuMs() - cpuBefore;
+        for (const auto &connection : { signInSeen, finishedSeen, frameSeen })
+            QObject::disconnect(connection);
+
+        const double total = static_cast<double>(*shown) / 1e6;
+        totalMs.push_back(total);
+        signInMs.push_back(static_cast<double>(signedIn.value_or(0)) / 1e6);
+        profileMs.push_back(static_cast<double>(*finished - signedIn.value_or(0)) / 1e6);
+        frameMs.push_back(static_cast<double>(*shown - *finished) / 1e6);
+        cpuShare.push_back(cpu / total);
+        waitFor([&] { return window.settled(); });
+    }
+    std::printf("Submit to the new converter's first frame, median of %d runs: %.1f ms\n", runs,
+                median(totalMs));
+    std::printf("  sign-in answered                       %.1f ms\n", median(signInMs));
+    std::printf("  document read and profile written      %.1f ms\n", median(profileMs));
+    std::printf("  new converter screen to its first frame %.1f ms\n", median(frameMs));
+    std::printf("  the app's own CPU time / wall time      %.0f %%\n", 100 * median(cpuShare));
+    return 0;
+}

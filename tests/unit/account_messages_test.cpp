@@ -1,0 +1,46 @@
+#include "accounts/account_messages.h"
+#include "support/qt_printers.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace mensurio {
+namespace {
+
+ServiceError auth(const QString &code)
+{
+    return { ServiceError::authService, code, "The service's own words." };
+}
+
+TEST(AccountMessages, SignInSaysWhatTheServiceRefused)
+{
+    const std::vector<std::pair<ServiceError, QString>> cases = {
+        { auth("user-not-found"), "No user found for that email." },
+        { auth("wrong-password"), "Wrong password provided for that user." },
+        { auth("invalid-credential"), "Invalid credential, please check your username/password." },
+        { auth("network-request-failed"),
+          "[auth/network-request-failed] The service's own words." },
+        { auth("user-disabled"), "[auth/user-disabled] The service's own words." },
+        // Only the authentication service's codes have sentences of their own.
+        { { ServiceError::storeService, "user-not-found", "Gone." },
+          "[firestore/user-not-found] Gone." },
+    };
+    for (const auto &[error, message] : cases)
+        EXPECT_EQ(signInFailureMessage(error), message) << error.code.toStdString();
+}
+
+TEST(AccountMessages, SignUpSaysWhatTheServiceRefusedOrNothing)
+{
+    const std::vector<std::pair<ServiceError, QString>> cases = {
+        { auth("weak-password"), "The password provided is too weak." },
+        { auth("email-already-in-use"), "The account already exists. Kindly login." },
+        { auth("invalid-email"), "" },
+        { auth("network-request-failed"), "" },
+        { auth("wrong-password"), "" },
+    };
+    for (const auto &[error, message] : cases)
+        EXPECT_EQ(signUpFailureMessage(error), message) << error.code.toStdString();
+}
+
+} // namespace
+} // namespace mensurio
