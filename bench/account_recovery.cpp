@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -28,15 +29,6 @@
 namespace {
 
 using namespace mensurio;
-
-// Runs the event loop until the call completes.
-template<typename T, typename Call> std::optional<Result<T>> await(Call call)
-{
-    std::optional<Result<T>> result;
-    QObject context;
-    call(&context, [&](const Result<T> &outcome) { result = outcome; });
-    return QTest::qWaitFor([&] { return result.has_value(); }, 60'000) ? result : std::nullopt;
-}
 
 QString closedPort()
 {
@@ -48,12 +40,12 @@ QString closedPort()
 void setStandInFaults(HttpClient &http, const CloudConfig &config, const QJsonObject &faults)
 {
     const QUrl url(QStringLiteral("http://%1/__standin/faults").arg(config.firestoreEmulatorHost));
-    const auto answered = await<bool>([&](QObject *context, Completion<bool> done) {
-        http.send(faults.isEmpty() ? "DELETE" : "PUT", url,
-                  { { "Content-Type", "application/json" } }, QJsonDocument(faults).toJson(),
-                  context, [done](const HttpResponse &response) { done(response.isSuccess()); });
-    });
-    if (!answered || !answered->value()) {
+    std::optional<bool> taken;
+    QObject context;
+    http.send(faults.isEmpty() ? "DELETE" : "PUT", url, { { "Content-Type", "application/json" } },
+              QJsonDocument(faults).toJson(), &context,
+              [&](const HttpResponse &response) { taken = response.isSuccess(); });
+    if (!QTest::qWaitFor([&] { return taken.has_value(); }, 10'000) || !*taken) {
         std::fprintf(stderr, "the stand-in did not take the faults: is it running?\n");
         std::exit(2);
     }
@@ -80,8 +72,8 @@ int main(int argc, char *argv[])
     HttpClient control;
 
     // An account with its document, for the sign-in.
-    const QString email = QStringLiteral("recovery-%1@example.com")
-                                  .arg(QUuid::createUuid().toString(QUuid::Id128));
+    const QString email
+        = QStringLiteral("recovery-%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128));
     const QString password = QStringLiteral("Bench123!");
     {
         const auto services = CloudServices::initialize(config, folder.filePath("setup.sqlite"));
@@ -97,11 +89,11 @@ int main(int argc, char *argv[])
         }
     }
 
-    const Scenario scenarios[] = {
-        { "auth stopped, stand-in dropping", true, { { "drop", true } } },
-        { "auth stopped", true, {} },
-        { "stand-in dropping", false, { { "drop", true } } },
-        { "stand-in silent", false, { { "delayMs", 3'600'000 } } },
+    const std::array scenarios {
+        Scenario { "auth stopped, stand-in dropping", true, { { "drop", true } } },
+        Scenario { "auth stopped", true, {} },
+        Scenario { "stand-in dropping", false, { { "drop", true } } },
+        Scenario { "stand-in silent", false, { { "delayMs", 3'600'000 } } },
     };
     bool allBack = true;
     for (const Scenario &scenario : scenarios) {
@@ -110,7 +102,7 @@ int main(int argc, char *argv[])
             broken.authEmulatorHost = closedPort();
         // A fresh device: no copy of the document to fall back on.
         const auto services = CloudServices::initialize(
-                broken, folder.filePath(QUuid::createUuid().toString(QUuid::Id128) + ".sqlite"));
+            broken, folder.filePath(QUuid::createUuid().toString(QUuid::Id128) + ".sqlite"));
         services->http().setTimeout(timeout);
         setStandInFaults(control, config, scenario.faults);
 
@@ -137,7 +129,7 @@ int main(int argc, char *argv[])
         SignupState signup;
         time("sign-up", signup,
              QStringLiteral("recovery-%1@example.com")
-                     .arg(QUuid::createUuid().toString(QUuid::Id128)));
+                 .arg(QUuid::createUuid().toString(QUuid::Id128)));
         services->auth().signOut();
     }
     setStandInFaults(control, config, {});

@@ -75,8 +75,8 @@ public:
         view.show();
         navigator = view.rootObject()->findChild<QQuickItem *>("navigator");
         QObject::connect(
-                &view, &QQuickWindow::beforeRendering, &view, [this] { ++framesBegun; },
-                Qt::DirectConnection);
+            &view, &QQuickWindow::beforeRendering, &view, [this] { ++framesBegun; },
+            Qt::DirectConnection);
         QTest::qWait(300);
     }
 
@@ -119,13 +119,16 @@ int main(int argc, char *argv[])
 
     Window window;
     AuthClient &auth = window.session->cloud->auth();
-    const QString email = QStringLiteral("bench-%1@example.com")
-                                  .arg(QUuid::createUuid().toString(QUuid::Id128));
+    const QString email
+        = QStringLiteral("bench-%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128));
     const QString password = QStringLiteral("Bench123!");
     { // the account, made on the sign-up screen
         AccountForm *login = window.openLogin();
         window.click(window.top()->findChild<QQuickItem *>("link"));
-        if (!waitFor([&] { return window.settled() && window.top()->property("form") != QVariant::fromValue(login); }))
+        if (!waitFor([&] {
+                return window.settled()
+                    && window.top()->property("form") != QVariant::fromValue(login);
+            }))
             fail("the sign-up screen");
         auto *signup = window.top()->property("form").value<AccountForm *>();
         signup->setEmail(email);
@@ -141,7 +144,7 @@ int main(int argc, char *argv[])
         AccountForm *form = window.openLogin();
         form->setEmail(email);
         form->setPassword(password);
-        QQuickItem *submit = window.top()->findChild<QQuickItem *>("submitButton");
+        auto *submit = window.top()->findChild<QQuickItem *>("submitButton");
 
         std::optional<qint64> signedIn, finished, shown;
         QElapsedTimer clock;

@@ -18,7 +18,7 @@ struct Write
 
 using Writes = std::array<Write, 4>;
 
-void writeFrom(std::shared_ptr<const Writes> writes, std::size_t next, QObject *context,
+void writeFrom(const std::shared_ptr<const Writes> &writes, std::size_t next, QObject *context,
                Completion<Done> done)
 {
     if (next == writes->size()) {
@@ -46,7 +46,7 @@ void writeLocalProfile(const LocalProfile &profile, QObject *context, Completion
         { &SharedPreferencesHelper::setUsername, profile.username },
         { &SharedPreferencesHelper::setCreatedAt, profile.createdAt },
     } });
-    writeFrom(std::move(writes), 0, context, std::move(done));
+    writeFrom(writes, 0, context, std::move(done));
 }
 
 } // namespace mensurio

@@ -32,7 +32,7 @@ void AccountForm::submit()
     emit validated();
     if (!m_emailMessage.isEmpty() || !m_passwordMessage.isEmpty()) {
         emit transientMessage(
-                QStringLiteral("Invalid info. Please check your username & password!"));
+            QStringLiteral("Invalid info. Please check your username & password!"));
         return;
     }
     start(m_email, m_password);

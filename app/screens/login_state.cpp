@@ -21,8 +21,8 @@ TextField textField(const QVariantMap &data, const QString &name)
         return { value.toString(), {} };
     return { {},
              QStringLiteral("Your profile could not be loaded: its \"%1\" is %2.")
-                     .arg(name, value.isValid() ? QStringLiteral("not a text")
-                                                : QStringLiteral("missing")) };
+                 .arg(name,
+                      value.isValid() ? QStringLiteral("not a text") : QStringLiteral("missing")) };
 }
 
 } // namespace
@@ -40,23 +40,23 @@ void LoginState::logInUser(const QString &email, const QString &password)
     if (cloud == nullptr)
         return;
     cloud->auth().signInWithEmailAndPassword(
-            email, password, this, [this, cloud, email](const Result<UserCredential> &signedIn) {
-                if (!signedIn.ok()) {
-                    fail(signInFailureMessage(signedIn.error()));
-                    return;
-                }
-                if (!signedIn.value().user) {
-                    fail(QStringLiteral("The service did not name the account. Please try again."));
-                    return;
-                }
-                const QString uid = signedIn.value().user->uid;
-                cloud->store()
-                        .collection(QStringLiteral("users"))
-                        .doc(uid)
-                        .get(this, [this, uid, email](const Result<DocumentSnapshot> &read) {
-                            documentRead(read, uid, email);
-                        });
-            });
+        email, password, this, [this, cloud, email](const Result<UserCredential> &signedIn) {
+            if (!signedIn.ok()) {
+                fail(signInFailureMessage(signedIn.error()));
+                return;
+            }
+            if (!signedIn.value().user) {
+                fail(QStringLiteral("The service did not name the account. Please try again."));
+                return;
+            }
+            const QString uid = signedIn.value().user->uid;
+            cloud->store()
+                .collection(QStringLiteral("users"))
+                .doc(uid)
+                .get(this, [this, uid, email](const Result<DocumentSnapshot> &read) {
+                    documentRead(read, uid, email);
+                });
+        });
 }
 
 void LoginState::documentRead(const Result<DocumentSnapshot> &read, const QString &uid,
@@ -84,7 +84,7 @@ void LoginState::documentRead(const Result<DocumentSnapshot> &read, const QStrin
                           if (!written.ok()) {
                               fail(QStringLiteral("Your profile could not be kept on this "
                                                   "device: %1")
-                                           .arg(written.error().toString()));
+                                       .arg(written.error().toString()));
                               return;
                           }
                           emit finished();

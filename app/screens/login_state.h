@@ -7,7 +7,8 @@ namespace mensurio {
 
 // The sign-in screen's state: signs in, reads the user's document and copies the profile into
 // the preferences store before a new converter screen takes the screen's place.
-class LoginState : public AccountForm
+// The base is named in full: QML's type registration reads it as written.
+class LoginState : public mensurio::AccountForm
 {
     Q_OBJECT
     QML_ELEMENT

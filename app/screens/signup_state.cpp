@@ -20,18 +20,18 @@ void SignupState::signUpUser(const QString &email, const QString &password)
     if (cloud == nullptr)
         return;
     cloud->auth().createUserWithEmailAndPassword(
-            email, password, this, [this, cloud, email](const Result<UserCredential> &created) {
-                if (!created.ok()) {
-                    fail(signUpFailureMessage(created.error()));
-                    return;
-                }
-                if (!created.value().user) {
-                    fail(QStringLiteral("The service did not name the new account. Please log "
-                                        "in to check whether it was made."));
-                    return;
-                }
-                accountCreated(*cloud, *created.value().user, email);
-            });
+        email, password, this, [this, cloud, email](const Result<UserCredential> &created) {
+            if (!created.ok()) {
+                fail(signUpFailureMessage(created.error()));
+                return;
+            }
+            if (!created.value().user) {
+                fail(QStringLiteral("The service did not name the new account. Please log "
+                                    "in to check whether it was made."));
+                return;
+            }
+            accountCreated(*cloud, *created.value().user, email);
+        });
 }
 
 void SignupState::accountCreated(CloudServices &cloud, const User &user, const QString &email)
@@ -46,25 +46,25 @@ void SignupState::accountCreated(CloudServices &cloud, const User &user, const Q
         { QStringLiteral("createdAt"), profile.createdAt },
     };
     cloud.store()
-            .collection(QStringLiteral("users"))
-            .doc(user.uid)
-            .set(document, this, [this, profile](const Result<Done> &stored) {
-                if (!stored.ok()) {
-                    fail(QStringLiteral("Your account was made, but its profile could not be "
-                                        "saved: %1")
-                                 .arg(stored.error().toString()));
+        .collection(QStringLiteral("users"))
+        .doc(user.uid)
+        .set(document, this, [this, profile](const Result<Done> &stored) {
+            if (!stored.ok()) {
+                fail(QStringLiteral("Your account was made, but its profile could not be "
+                                    "saved: %1")
+                         .arg(stored.error().toString()));
+                return;
+            }
+            writeLocalProfile(profile, this, [this](const Result<Done> &written) {
+                if (!written.ok()) {
+                    fail(QStringLiteral("Your account was made, but its profile could not "
+                                        "be kept on this device: %1")
+                             .arg(written.error().toString()));
                     return;
                 }
-                writeLocalProfile(profile, this, [this](const Result<Done> &written) {
-                    if (!written.ok()) {
-                        fail(QStringLiteral("Your account was made, but its profile could not "
-                                            "be kept on this device: %1")
-                                     .arg(written.error().toString()));
-                        return;
-                    }
-                    emit finished();
-                });
+                emit finished();
             });
+        });
 }
 
 } // namespace mensurio

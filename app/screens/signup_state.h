@@ -7,7 +7,8 @@ namespace mensurio {
 
 // The sign-up screen's state: creates the account, writes its user document and the local
 // profile with one time stamp, before a new converter screen takes the screen's place.
-class SignupState : public AccountForm
+// The base is named in full: QML's type registration reads it as written.
+class SignupState : public mensurio::AccountForm
 {
     Q_OBJECT
     QML_ELEMENT

@@ -67,7 +67,8 @@ TEST_F(AccountRefreshTest, AfterSeveralResumesASignInRunsOneHandlerPerResume)
         session->cloud->auth().signInWithEmailAndPassword(email, password, context, done);
     });
     ASSERT_TRUE(signedIn.ok());
-    ASSERT_TRUE(waitFor([&] { return log.count("isLogin: true, userEmail: " + email) >= resumes; }));
+    ASSERT_TRUE(
+        waitFor([&] { return log.count("isLogin: true, userEmail: " + email) >= resumes; }));
     processEventsFor(300ms);
     EXPECT_EQ(log.count("isLogin: "), resumes);
     EXPECT_TRUE(model()->isLogin());

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QUuid>
+#include <vector>
 
 namespace mensurio::testing {
 namespace {
@@ -50,9 +51,9 @@ TEST_F(AccountScreensTest, SigningUpWritesTheDocumentAndTheProfileAndShowsANewCo
     ASSERT_TRUE(document.exists);
     const QString createdAt = document.data.value("createdAt").toString();
     EXPECT_TRUE(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(\d{3})?Z$)")
-                        .match(createdAt)
-                        .hasMatch())
-            << createdAt.toStdString();
+                    .match(createdAt)
+                    .hasMatch())
+        << createdAt.toStdString();
     const QVariantMap expected { { "id", uid },
                                  { "email", email },
                                  { "username", email.section('@', 0, 0) },
@@ -70,8 +71,8 @@ TEST_F(AccountScreensTest, SigningInTwiceFromTheConverterOnTop)
 {
     const QString email = uniqueEmail();
     const User user = accountWithDocument(
-            email,
-            { { "id", "" }, { "email", email }, { "username", "ada" }, { "createdAt", "then" } });
+        email,
+        { { "id", "" }, { "email", email }, { "username", "ada" }, { "createdAt", "then" } });
     session->cloud->auth().signOut();
     ConvertPageModel *home = converterOf(top());
     resume(); // the home screen now follows the user's changes
@@ -112,7 +113,7 @@ TEST_F(AccountScreensTest, AFailedSignInBringsTheFormBack)
         QString password;
         QString message;
     };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         { withoutDocument, password,
           "No profile was found for this account, so signing in could not finish." },
         { withoutDocument, "Wrong123!", "Wrong password provided for that user." },
@@ -134,8 +135,8 @@ TEST_F(AccountScreensTest, AFailedSignInBringsTheFormBack)
 // comes back.
 TEST_F(AccountScreensTest, TheStandInFailingDuringSignUp)
 {
-    for (const QJsonObject &fault : { QJsonObject { { "status", 503 } },
-                                      QJsonObject { { "drop", true } } }) {
+    for (const QJsonObject &fault :
+         { QJsonObject { { "status", 503 } }, QJsonObject { { "drop", true } } }) {
         SCOPED_TRACE(QJsonDocument(fault).toJson().toStdString());
         openSignup();
         services.injectFaults(fault);
@@ -144,8 +145,8 @@ TEST_F(AccountScreensTest, TheStandInFailingDuringSignUp)
 
         ASSERT_EQ(depth(), 3); // the converter, the sign-in and the sign-up screens
         EXPECT_TRUE(transientMessage().startsWith(
-                "Your account was made, but its profile could not be saved: [firestore/"))
-                << transientMessage().toStdString();
+            "Your account was made, but its profile could not be saved: [firestore/"))
+            << transientMessage().toStdString();
         EXPECT_FALSE(formOf(top())->busy());
         EXPECT_EQ(localProfile().value("id"), QVariant());
         // Back to the converter screen for the next case, as a user goes back.

@@ -20,8 +20,7 @@
 namespace mensurio::testing {
 
 // Runs the event loop until the condition holds, for at most the given time.
-inline bool waitFor(const std::function<bool()> &condition,
-                    std::chrono::milliseconds timeout = 10s)
+inline bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s)
 {
     QEventLoop loop;
     QTimer poll;
@@ -148,7 +147,7 @@ protected:
         click(top()->findChild<QQuickItem *>("submitButton"));
         // Done when the form is back, or gone with its screen.
         ASSERT_TRUE(waitFor([&] { return settled() && (!form || !form->busy()); }, 30s))
-                << "still busy";
+            << "still busy";
     }
     // The text of the transient message on top, if the screen on top has one.
     QString transientMessage() const
@@ -165,7 +164,7 @@ protected:
             cloud.auth().createUserWithEmailAndPassword(email, password, context, done);
         });
         EXPECT_TRUE(created.ok());
-        const User user = created.value().user.value();
+        User user = created.value().user.value();
         const auto written = await<Done>([&](QObject *context, auto done) {
             cloud.store().collection("users").doc(user.uid).set(fields, context, done);
         });

@@ -42,7 +42,8 @@ template<typename Call> Result<Done> awaitDone(Call call)
 
 Result<Done> write(void (*set)(const QString &, QObject *, Completion<Done>), const QString &value)
 {
-    return awaitDone([&](QObject *context, Completion<Done> done) { set(value, context, done); });
+    return awaitDone(
+        [&](QObject *context, Completion<Done> done) { set(value, context, std::move(done)); });
 }
 
 TEST_F(SharedPreferencesHelperTest, AFailedWriteReachesTheCaller)
@@ -81,7 +82,7 @@ TEST_F(SharedPreferencesHelperTest, TheLocalProfileIsWrittenWhole)
     QSettings().setValue("createdAt", "from an earlier sign-in");
     const LocalProfile profile { "u2", "grace@example.com", "grace", "2024-11-25T08:30:12.123Z" };
     ASSERT_TRUE(awaitDone([&](QObject *context, Completion<Done> done) {
-                    writeLocalProfile(profile, context, done);
+                    writeLocalProfile(profile, context, std::move(done));
                 }).ok());
 
     QSettings stored;
@@ -100,7 +101,7 @@ TEST_F(SharedPreferencesHelperTest, TheFirstFailedWriteEndsTheLocalProfile)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, blocker.fileName());
 
     const auto failed = awaitDone([&](QObject *context, Completion<Done> done) {
-        writeLocalProfile({ "u3", "a@b.co", "a", "now" }, context, done);
+        writeLocalProfile({ "u3", "a@b.co", "a", "now" }, context, std::move(done));
     });
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().message, "The preferences store could not keep \"id\".");
