@@ -16,8 +16,10 @@ Item {
 
     signal loginRequested()
 
+    // Also gives the keys back to an open drawer.
     function open() {
-        focusBefore = Window.activeFocusItem
+        if (!opened)
+            focusBefore = Window.activeFocusItem
         opened = true
         panel.forceActiveFocus()
     }
