@@ -2,9 +2,11 @@
 // takes its place, in the real window against the local services. Each run opens the sign-in
 // screen from the converter on top, as a user does, and signs the same account in.
 //
-// Prints the median over the runs of the whole, of its parts (the sign-in answer, the document
-// read and the profile writes, the new screen's first frame), and the share of the whole that
-// the app spent on the CPU: the rest is waiting for the services, which run in other processes.
+// Prints the median over the runs of the whole, of its parts (the sign-in answer; the document
+// read, the profile writes and the new screen made; its first frame), and the share of the whole
+// that the UI thread, where all of the app's own code runs, spent on the CPU: the rest is waiting
+// for the services, which run in other processes, and for the renderer. The whole process's CPU
+// time is printed as well; it includes Qt's network thread and the render threads.
 //
 // Usage: mensurio_sign_in_to_frame [RUNS]   (the local services must be running; in a window:
 //                                            Xvfb, or QT_QPA_PLATFORM=offscreen)
@@ -50,10 +52,10 @@ void fail(const char *what)
     std::exit(1);
 }
 
-double processCpuMs()
+double cpuMs(clockid_t clock)
 {
     timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
@@ -138,7 +140,7 @@ int main(int argc, char *argv[])
             fail("the sign-up");
     }
 
-    std::vector<double> totalMs, signInMs, profileMs, frameMs, cpuShare;
+    std::vector<double> totalMs, signInMs, profileMs, frameMs, uiThreadShare, processShare;
     for (int run = 0; run < runs; ++run) {
         auth.signOut();
         AccountForm *form = window.openLogin();
@@ -152,6 +154,8 @@ int main(int argc, char *argv[])
             if (!signedIn)
                 signedIn = clock.nsecsElapsed();
         });
+        // Connected after the screen's own handler, which has made the new converter screen and
+        // put it in place when this one runs.
         const auto finishedSeen = QObject::connect(form, &AccountForm::finished, [&] {
             finished = clock.nsecsElapsed();
             window.framesBegun = 0;
@@ -161,12 +165,14 @@ int main(int argc, char *argv[])
             if (finished && !shown && window.framesBegun > 0)
                 shown = clock.nsecsElapsed();
         });
-        const double cpuBefore = processCpuMs();
+        const double uiThreadBefore = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        const double processBefore = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
         clock.start();
         window.click(submit);
         if (!waitFor([&] { return shown.has_value(); }))
             fail("the new converter screen's first frame");
-        const double cpu = processCpuMs() - cpuBefore;
+        const double uiThread = cpuMs(CLOCK_THREAD_CPUTIME_ID) - uiThreadBefore;
+        const double process = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processBefore;
         for (const auto &connection : { signInSeen, finishedSeen, frameSeen })
             QObject::disconnect(connection);
 
@@ -175,14 +181,18 @@ int main(int argc, char *argv[])
         signInMs.push_back(static_cast<double>(signedIn.value_or(0)) / 1e6);
         profileMs.push_back(static_cast<double>(*finished - signedIn.value_or(0)) / 1e6);
         frameMs.push_back(static_cast<double>(*shown - *finished) / 1e6);
-        cpuShare.push_back(cpu / total);
+        uiThreadShare.push_back(uiThread / total);
+        processShare.push_back(process / total);
         waitFor([&] { return window.settled(); });
     }
     std::printf("Submit to the new converter's first frame, median of %d runs: %.1f ms\n", runs,
                 median(totalMs));
-    std::printf("  sign-in answered                       %.1f ms\n", median(signInMs));
-    std::printf("  document read and profile written      %.1f ms\n", median(profileMs));
-    std::printf("  new converter screen to its first frame %.1f ms\n", median(frameMs));
-    std::printf("  the app's own CPU time / wall time      %.0f %%\n", 100 * median(cpuShare));
+    std::printf("  sign-in answered                                %6.1f ms\n", median(signInMs));
+    std::printf("  document read, profile written, new screen made %6.1f ms\n", median(profileMs));
+    std::printf("  then the new screen's first frame               %6.1f ms\n", median(frameMs));
+    std::printf("  UI thread CPU time / wall time                  %6.0f %%\n",
+                100 * median(uiThreadShare));
+    std::printf("  process CPU time / wall time                    %6.0f %%\n",
+                100 * median(processShare));
     return 0;
 }
