@@ -75,20 +75,30 @@ Item {
                 height: 160
                 color: Theme.accent
 
-                Label {
+                // An item rather than a control, so that its accessible role can follow the state:
+                // a button while it leads to the sign-in screen, static text while it shows the
+                // signed-in address.
+                Item {
                     id: header
                     objectName: "accountHeader"
                     readonly property bool tappable: !drawer.converter.isLogin
+                    readonly property alias text: headerLabel.text
                     anchors.left: parent.left
                     anchors.bottom: parent.bottom
                     anchors.margins: 16
-                    text: tappable ? "Login / Signup" : drawer.converter.userEmail
-                    color: Theme.paper
-                    font.pixelSize: Theme.drawerHeaderTextSize
+                    width: headerLabel.implicitWidth
+                    height: headerLabel.implicitHeight
                     Accessible.role: tappable ? Accessible.Button : Accessible.StaticText
                     Accessible.name: text
                     Accessible.onPressAction: if (tappable) drawer.loginRequested()
 
+                    Label {
+                        id: headerLabel
+                        text: header.tappable ? "Login / Signup" : drawer.converter.userEmail
+                        color: Theme.paper
+                        font.pixelSize: Theme.drawerHeaderTextSize
+                        Accessible.ignored: true
+                    }
                     HoverHandler {
                         enabled: header.tappable
                         cursorShape: Qt.PointingHandCursor
@@ -107,6 +117,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Sign Out"
                 focusPolicy: Qt.NoFocus
+                Accessible.name: text
                 background: Rectangle { color: Theme.danger; radius: 30 }
                 contentItem: Text {
                     text: "Sign Out"

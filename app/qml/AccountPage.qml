@@ -112,6 +112,7 @@ Page {
                 font.capitalization: Font.MixedCase
                 highlighted: true
                 Material.foreground: Theme.ink // white on the accent colour is hard to read
+                Accessible.name: text // without it, Qt 6.4 leaves this button out of the tree
                 onClicked: page.form.submit()
             }
             LinkLine {

@@ -42,6 +42,7 @@ ColumnLayout {
             id: eyeButton
             objectName: "eyeButton"
             visible: formField.isPassword
+            Accessible.ignored: !visible
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             focusPolicy: Qt.NoFocus

@@ -14,18 +14,23 @@ Row {
         id: leadLabel
         color: Theme.ink
     }
-    Label {
-        id: linkLabel
+    // An item around the text: a Label would insist on being static text to accessibility.
+    Item {
         objectName: "link"
-        color: Theme.ink
-        font.bold: true
+        readonly property alias text: linkLabel.text
+        width: linkLabel.implicitWidth
+        height: linkLabel.implicitHeight
         Accessible.role: Accessible.Link
         Accessible.name: text
         Accessible.onPressAction: line.activated()
 
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
-        TapHandler {
-            onTapped: line.activated()
+        Label {
+            id: linkLabel
+            color: Theme.ink
+            font.bold: true
+            Accessible.ignored: true
         }
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        TapHandler { onTapped: line.activated() }
     }
 }

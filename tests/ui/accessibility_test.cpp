@@ -4,6 +4,7 @@
 #include "shell/app_startup.h"
 
 #include <QAccessible>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -72,6 +73,55 @@ TEST(Accessibility, EveryControlHasItsRoleAndName)
         EXPECT_EQ(node.value, "0");
     }
     EXPECT_EQ(valueFields, 4);
+}
+
+QQuickItem *itemNamed(QQuickView &view, const char *name)
+{
+    return view.rootObject()->findChild<QQuickItem *>(name);
+}
+
+void click(QQuickView &view, QQuickItem *item)
+{
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(&view, Qt::LeftButton, {},
+                      item->mapToScene({ item->width() / 2, item->height() / 2 }).toPoint());
+}
+
+TEST(Accessibility, TheDrawerAndTheSignInScreen)
+{
+    QAccessible::setActive(true);
+    QQuickView view;
+    const auto session = startApp(view);
+    ASSERT_NE(session, nullptr);
+    view.resize(420, 780);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    click(view, itemNamed(view, "settingsButton"));
+    std::vector<Node> nodes;
+    collect(QAccessible::queryAccessibleInterface(&view), nodes);
+    EXPECT_TRUE(namesWithRole(nodes, QAccessible::Button).count("Login / Signup"));
+
+    QQuickItem *panel = itemNamed(view, "drawerPanel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->x() == 0; }));
+    click(view, itemNamed(view, "accountHeader"));
+    QQuickItem *navigator = itemNamed(view, "navigator");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return navigator->property("depth").toInt() == 2 && !navigator->property("busy").toBool();
+    }));
+
+    nodes.clear();
+    collect(QAccessible::queryAccessibleInterface(&view), nodes);
+    std::set<std::string> fields;
+    for (const auto &node : nodes) {
+        if (node.role == QAccessible::EditableText && !node.readOnly)
+            fields.insert(node.name);
+    }
+    EXPECT_EQ(fields, (std::set<std::string> { "Email", "Password" }));
+    const auto buttons = namesWithRole(nodes, QAccessible::Button);
+    EXPECT_TRUE(buttons.count("Submit"));
+    EXPECT_TRUE(buttons.count("Show password"));
+    EXPECT_EQ(namesWithRole(nodes, QAccessible::Link), std::set<std::string> { "Sign up here!" });
 }
 
 } // namespace
