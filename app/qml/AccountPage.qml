@@ -34,7 +34,8 @@ Page {
         target: page.form
         function onTransientMessage(text) { messages.show(text) }
         // A new converter screen takes this screen's place, unless it is no longer shown. By
-        // its address: the converter screen leads here, and QML types cannot refer in a circle.
+        // its address: a component declared in this screen would go with this screen, and the
+        // new converter screen, made in its context, would break with it.
         function onFinished() {
             if (page.StackView.status === StackView.Active)
                 page.StackView.view.replace(page, Qt.resolvedUrl("ConvertPage.qml"))

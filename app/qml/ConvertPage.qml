@@ -78,10 +78,11 @@ Page {
         sourceComponent: AccountDrawer {
             objectName: "drawer"
             converter: page.converter
-            onLoginRequested: page.StackView.view.push(loginPage)
+            // By its address: the sign-in screen is loaded when first asked for, not at start-up,
+            // and its type, which leads back to this one, is not needed to compile this one.
+            onLoginRequested: page.StackView.view.push(Qt.resolvedUrl("Login.qml"))
         }
     }
-    Component { id: loginPage; Login {} }
 
     // Back from a screen above: the drawer, when it was left open, takes the keys again.
     StackView.onActivated: {
