@@ -10,13 +10,13 @@
 #include "screens/login_state.h"
 #include "screens/signup_state.h"
 #include "services/cloud_services.h"
+#include "support/closed_port.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -29,13 +29,6 @@
 namespace {
 
 using namespace mensurio;
-
-QString closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
-}
 
 void setStandInFaults(HttpClient &http, const CloudConfig &config, const QJsonObject &faults)
 {
@@ -99,7 +92,7 @@ int main(int argc, char *argv[])
     for (const Scenario &scenario : scenarios) {
         CloudConfig broken = config;
         if (scenario.authStopped)
-            broken.authEmulatorHost = closedPort();
+            broken.authEmulatorHost = testing::closedPort();
         // A fresh device: no copy of the document to fall back on.
         const auto services = CloudServices::initialize(
             broken, folder.filePath(QUuid::createUuid().toString(QUuid::Id128) + ".sqlite"));

@@ -9,11 +9,11 @@
 #include "services/cloud_services.h"
 #include "services/document_store.h"
 #include "services/http_client.h"
+#include "support/closed_port.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <algorithm>
@@ -112,10 +112,7 @@ int main(int argc, char *argv[])
 
     // The same device copy, with the document store's port closed.
     CloudConfig offlineConfig = services.config();
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    offlineConfig.firestoreEmulatorHost = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
-    probe.close();
+    offlineConfig.firestoreEmulatorHost = testing::closedPort();
     DocumentStore offline(offlineConfig, services.http(), auth, folder.filePath("cache.sqlite"));
     offline.setSettings({ .persistenceEnabled = true });
     report("document read from the cache, offline", timeRounds(rounds, [&] {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "services/cloud_services.h"
+#include "support/closed_port.h"
 
 #include <QObject>
 #include <QQmlEngine>
 #include <QQuickStyle>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -22,19 +22,12 @@ public slots:
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         auto config = mensurio::CloudConfig::fromResources();
-        config.authEmulatorHost = config.firestoreEmulatorHost = closedPort();
+        config.authEmulatorHost = config.firestoreEmulatorHost = mensurio::testing::closedPort();
         m_cloud = mensurio::CloudServices::initialize(std::move(config),
                                                       m_folder.filePath("cache.sqlite"));
     }
 
 private:
-    static QString closedPort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        return QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
-    }
-
     QTemporaryDir m_folder;
     std::unique_ptr<mensurio::CloudServices> m_cloud;
 };

@@ -5,6 +5,7 @@
 #include "services/cloud_services.h"
 #include "services/document_store.h"
 #include "services/http_client.h"
+#include "support/closed_port.h"
 #include "support/qt_printers.h"
 
 #include <QEventLoop>
@@ -83,16 +84,6 @@ public:
 private:
     QByteArray m_requestLine;
 };
-
-// A loopback port with nothing listening on it: a service that has been stopped.
-inline QString closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("127.0.0.1:%1").arg(port);
-}
 
 // The clients as the app builds them, against the local services, with a cache of their own.
 struct Clients
