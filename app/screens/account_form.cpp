@@ -58,6 +58,17 @@ void AccountForm::fail(const QString &message)
     emit transientMessage(message);
 }
 
+void AccountForm::keepProfileAndFinish(const LocalProfile &profile, const QString &failureText)
+{
+    writeLocalProfile(profile, this, [this, failureText](const Result<Done> &written) {
+        if (!written.ok()) {
+            fail(failureText.arg(written.error().toString()));
+            return;
+        }
+        emit finished();
+    });
+}
+
 CloudServices *AccountForm::beginAction()
 {
     setBusy(true);

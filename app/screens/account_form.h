@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accounts/local_profile.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -63,6 +65,9 @@ protected:
     CloudServices *beginAction();
     // Ends the action without success: the form comes back, as it was, with the message.
     void fail(const QString &message);
+    // The last step of a successful action: writes the local profile, then finished(). A failed
+    // write ends the action with failureText, whose %1 takes the error's text.
+    void keepProfileAndFinish(const LocalProfile &profile, const QString &failureText);
 
 private:
     void setBusy(bool busy);

@@ -1,7 +1,6 @@
 #include "login_state.h"
 
 #include "accounts/account_messages.h"
-#include "accounts/local_profile.h"
 #include "services/cloud_services.h"
 
 namespace mensurio {
@@ -79,16 +78,8 @@ void LoginState::documentRead(const Result<DocumentSnapshot> &read, const QStrin
             return;
         }
     }
-    writeLocalProfile({ uid, email, username.text, createdAt.text }, this,
-                      [this](const Result<Done> &written) {
-                          if (!written.ok()) {
-                              fail(QStringLiteral("Your profile could not be kept on this "
-                                                  "device: %1")
-                                       .arg(written.error().toString()));
-                              return;
-                          }
-                          emit finished();
-                      });
+    keepProfileAndFinish({ uid, email, username.text, createdAt.text },
+                         QStringLiteral("Your profile could not be kept on this device: %1"));
 }
 
 } // namespace mensurio

@@ -1,7 +1,6 @@
 #include "signup_state.h"
 
 #include "accounts/account_messages.h"
-#include "accounts/local_profile.h"
 #include "accounts/time_stamp.h"
 #include "services/cloud_services.h"
 
@@ -55,15 +54,9 @@ void SignupState::accountCreated(CloudServices &cloud, const User &user, const Q
                          .arg(stored.error().toString()));
                 return;
             }
-            writeLocalProfile(profile, this, [this](const Result<Done> &written) {
-                if (!written.ok()) {
-                    fail(QStringLiteral("Your account was made, but its profile could not "
-                                        "be kept on this device: %1")
-                             .arg(written.error().toString()));
-                    return;
-                }
-                emit finished();
-            });
+            keepProfileAndFinish(profile,
+                                 QStringLiteral("Your account was made, but its profile could "
+                                                "not be kept on this device: %1"));
         });
 }
 
