@@ -6,9 +6,6 @@ import QtQuick.Controls
 Rectangle {
     id: bar
 
-    property alias text: label.text
-    readonly property bool shown: state === "shown"
-
     function show(message) {
         label.text = message
         state = "shown"
