@@ -75,38 +75,19 @@ Item {
                 height: 160
                 color: Theme.accent
 
-                // An item rather than a control, so that its accessible role can follow the state:
-                // a button while it leads to the sign-in screen, static text while it shows the
-                // signed-in address.
-                Item {
-                    id: header
+                // A link to the sign-in screen while signed out; the address, as plain text, while
+                // signed in.
+                TextLink {
                     objectName: "accountHeader"
-                    readonly property bool tappable: !drawer.converter.isLogin
-                    readonly property alias text: headerLabel.text
                     anchors.left: parent.left
                     anchors.bottom: parent.bottom
                     anchors.margins: 16
-                    width: headerLabel.implicitWidth
-                    height: headerLabel.implicitHeight
-                    Accessible.role: tappable ? Accessible.Button : Accessible.StaticText
-                    Accessible.name: text
-                    Accessible.onPressAction: if (tappable) drawer.loginRequested()
-
-                    Label {
-                        id: headerLabel
-                        text: header.tappable ? "Login / Signup" : drawer.converter.userEmail
-                        color: Theme.paper
-                        font.pixelSize: Theme.drawerHeaderTextSize
-                        Accessible.ignored: true
-                    }
-                    HoverHandler {
-                        enabled: header.tappable
-                        cursorShape: Qt.PointingHandCursor
-                    }
-                    TapHandler {
-                        enabled: header.tappable
-                        onTapped: drawer.loginRequested()
-                    }
+                    active: !drawer.converter.isLogin
+                    activeRole: Accessible.Button
+                    text: active ? "Login / Signup" : drawer.converter.userEmail
+                    color: Theme.paper
+                    font.pixelSize: Theme.drawerHeaderTextSize
+                    onActivated: drawer.loginRequested()
                 }
             }
             Item { width: 1; height: Theme.drawerGap }

@@ -6,7 +6,7 @@ Row {
     id: line
 
     property alias lead: leadLabel.text
-    property alias link: linkLabel.text
+    property alias link: linkText.text
 
     signal activated()
 
@@ -14,23 +14,11 @@ Row {
         id: leadLabel
         color: Theme.ink
     }
-    // An item around the text: a Label would insist on being static text to accessibility.
-    Item {
+    TextLink {
+        id: linkText
         objectName: "link"
-        readonly property alias text: linkLabel.text
-        width: linkLabel.implicitWidth
-        height: linkLabel.implicitHeight
-        Accessible.role: Accessible.Link
-        Accessible.name: text
-        Accessible.onPressAction: line.activated()
-
-        Label {
-            id: linkLabel
-            color: Theme.ink
-            font.bold: true
-            Accessible.ignored: true
-        }
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
-        TapHandler { onTapped: line.activated() }
+        color: Theme.ink
+        font.bold: true
+        onActivated: line.activated()
     }
 }
