@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
     QTemporaryDir folder;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
     const std::chrono::milliseconds timeout(argc > 1 ? std::atoi(argv[1])
-                                                     : HttpClient::defaultTimeout.count());
+                                                     : HttpClient::defaultDeadline.count());
     const CloudConfig config = CloudConfig::fromResources();
     HttpClient control;
 
@@ -96,7 +96,7 @@ int main(int argc, char *argv[])
         // A fresh device: no copy of the document to fall back on.
         const auto services = CloudServices::initialize(
             broken, folder.filePath(QUuid::createUuid().toString(QUuid::Id128) + ".sqlite"));
-        services->http().setTimeout(timeout);
+        services->http().setDeadline(timeout);
         setStandInFaults(control, config, scenario.faults);
 
         const auto time = [&](const char *action, AccountForm &form, const QString &address) {

@@ -96,7 +96,10 @@ int main(int argc, char *argv[])
         auth.createUserWithEmailAndPassword(email, password, context, done);
     });
     const QString uid = created.user->uid;
-    const QVariantMap fields { { "id", uid }, { "email", email } };
+    const QVariantMap fields { { "id", uid },
+                               { "email", email },
+                               { "username", email.section('@', 0, 0) },
+                               { "createdAt", QStringLiteral("2024-11-25T08:30:12.123Z") } };
     await<Done>([&](QObject *context, auto done) {
         store.collection("users").doc(uid).set(fields, context, done);
     });

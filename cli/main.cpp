@@ -5,6 +5,7 @@
 
 #include <iostream>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <unistd.h>
@@ -29,7 +30,8 @@ when FROM is unknown), so "1 kg m" fails with "Invalid units for mass conversion
 
 With no arguments, reads lines "VALUE FROM TO" from standard input and writes one line for
 each: the result, or "error: " followed by the message. Each answer is written as soon as
-its line has been read.
+its line has been read. A line longer than 1 MiB (1048576 bytes) is answered with an error
+that quotes its start, and reading goes on with the next line.
 
 Exit status: 0 when every conversion succeeded, 1 when one failed (the message goes to
 standard error, or to its "error: " line), 2 for a usage error or when input or output fails.
@@ -37,38 +39,39 @@ standard error, or to its "error: " line), 2 for a usage error or when input or 
 
 int convertArguments(std::string_view value, std::string_view from, std::string_view to)
 {
+    std::string answer;
     try {
-        std::cout << mensurio::cli::convertQuantity(value, from, to) << '\n';
-        return 0;
+        answer = mensurio::cli::convertQuantity(value, from, to).toString() + '\n';
     } catch (const std::invalid_argument &error) {
         std::cerr << "mensurio-convert: " << error.what() << '\n';
         return 1;
     }
+    mensurio::cli::writeAll(STDOUT_FILENO, answer);
+    return 0;
 }
 
-int convertStandardInput()
+int run(const std::vector<std::string_view> &arguments)
 {
-    try {
-        return mensurio::cli::convertStream(STDIN_FILENO, STDOUT_FILENO) ? 0 : 1;
-    } catch (const std::system_error &error) {
-        std::cerr << "mensurio-convert: " << error.what() << '\n';
-        return 2;
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        mensurio::cli::writeAll(STDOUT_FILENO, usage);
+        return 0;
     }
+    if (arguments.empty())
+        return mensurio::cli::convertStream(STDIN_FILENO, STDOUT_FILENO) ? 0 : 1;
+    if (arguments.size() == 3)
+        return convertArguments(arguments[0], arguments[1], arguments[2]);
+    std::cerr << usage;
+    return 2;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-        std::cout << usage;
-        return 0;
+    try {
+        return run({ argv + 1, argv + argc });
+    } catch (const std::system_error &error) { // reading or writing failed
+        std::cerr << "mensurio-convert: " << error.what() << '\n';
+        return 2;
     }
-    if (arguments.empty())
-        return convertStandardInput();
-    if (arguments.size() == 3)
-        return convertArguments(arguments[0], arguments[1], arguments[2]);
-    std::cerr << usage;
-    return 2;
 }

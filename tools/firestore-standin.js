@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // A small in-memory document store that answers the part of the Firestore REST API Mensurio
-// uses (GET and PATCH of users/{uid}), with the same owner-only rule as deploy/firestore.rules.
+// uses (GET and PATCH of users/{uid}, and DELETE, which the rules refuse), with the same rules
+// as deploy/firestore.rules.
 // It trusts ID tokens from the local Authentication emulator, which are unsigned. Tests can
 // make it slow, failing or silent through /__standin/faults.
 //
@@ -15,6 +16,10 @@ const MAX_BODY_BYTES = 1024 * 1024; // a Firestore document is at most 1 MiB
 const OWNER_TOKEN = 'owner'; // the emulators' admin bypass
 const DOCUMENTS_PREFIX = /^\/v1\/projects\/([^/]+)\/databases\/([^/]+)\/documents(?:\/(.*))?$/;
 const CLEAR_PATH = /^\/emulator\/v1\/projects\/([^/]+)\/databases\/([^/]+)\/documents\/?$/;
+const USER_FIELDS = ['id', 'email', 'username', 'createdAt'];
+// The same pattern as in deploy/firestore.rules, where matches() matches the whole string.
+const CREATED_AT = new RegExp('^(?:[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])T([01][0-9]|2[0-3])'
+    + ':[0-5][0-9]:[0-5][0-9][.][0-9]{3}([0-9]{3})?Z)$');
 
 const STATUS_NAMES = {
     400: 'INVALID_ARGUMENT', 401: 'UNAUTHENTICATED', 403: 'PERMISSION_DENIED',
@@ -148,7 +153,8 @@ function normaliseFields(fields, where) {
     if (fields === null || typeof fields !== 'object' || Array.isArray(fields)) {
         throw new ApiError(400, `Invalid value at '${where}.fields': expected an object.`);
     }
-    const result = {};
+    // Without a prototype, a field named "__proto__" stays a field the rules can see.
+    const result = Object.create(null);
     for (const [name, value] of Object.entries(fields)) {
         result[name] = normaliseValue(value, `${where}.fields[${JSON.stringify(name)}].value`);
     }
@@ -189,9 +195,52 @@ function authenticate(req, project) {
     return payload.sub;
 }
 
-function mayAccess(caller, segments) {
-    if (caller === OWNER_TOKEN) return true;
+function isOwner(caller, segments) {
     return caller !== null && segments.length === 2 && segments[0] === 'users' && segments[1] === caller;
+}
+
+// The text of a string field; undefined for a missing field or one of another kind, for which
+// `is string` is false in the rules.
+function stringField(fields, name) {
+    const value = Object.hasOwn(fields, name) ? fields[name] : undefined;
+    return value !== undefined && isString(value.stringValue) ? value.stringValue : undefined;
+}
+
+// size() in the rules counts characters, not UTF-16 code units.
+const characters = (text) => [...text].length;
+const sizeWithin = (text, least, most) => isString(text) && characters(text) >= least && characters(text) <= most;
+
+// isUserDocument in deploy/firestore.rules, on the normalised fields of the incoming document.
+function isUserDocument(fields, caller) {
+    const names = Object.keys(fields);
+    const createdAt = stringField(fields, 'createdAt');
+    return USER_FIELDS.every((name) => names.includes(name))
+        && names.every((name) => USER_FIELDS.includes(name))
+        && stringField(fields, 'id') === caller
+        && sizeWithin(stringField(fields, 'email'), 3, 320)
+        && sizeWithin(stringField(fields, 'username'), 1, 320)
+        && isString(createdAt) && CREATED_AT.test(createdAt);
+}
+
+// deploy/firestore.rules, rule for rule. Each gets the caller's uid, the document's path
+// segments, and for writes the incoming fields and the stored ones (null before a create).
+// A path outside users/{uid} fails isOwner, so everything else stays closed.
+const RULES = {
+    read: ({ caller, segments }) => isOwner(caller, segments),
+    create: ({ caller, segments, incoming }) => isOwner(caller, segments) && isUserDocument(incoming, caller),
+    update: ({ caller, segments, incoming, stored }) => isOwner(caller, segments)
+        && isUserDocument(incoming, caller)
+        && stringField(incoming, 'createdAt') === stringField(stored, 'createdAt'),
+    delete: () => false,
+};
+
+// The emulators' admin bypass skips every rule; anyone else is held to them.
+function mayAccess(caller, operation, request) {
+    return caller === OWNER_TOKEN || RULES[operation]({ caller, ...request });
+}
+
+function refuseUnless(allowed) {
+    if (!allowed) throw new ApiError(403, 'Missing or insufficient permissions.');
 }
 
 function documentStore(project) {
@@ -204,27 +253,38 @@ async function handleDocument(req, res, match) {
     const database = decodeSegment(match[2]);
     const segments = match[3] ? match[3].split('/').map(decodeSegment) : [];
     if (database !== '(default)') throw new ApiError(404, `Database "${database}" not found.`);
-    if (req.method !== 'GET' && req.method !== 'PATCH') {
-        throw new ApiError(501, `Method ${req.method} is not supported here; only GET and PATCH of documents.`);
+    if (!['GET', 'PATCH', 'DELETE'].includes(req.method)) {
+        throw new ApiError(501, `Method ${req.method} is not supported here; only GET, PATCH and DELETE of documents.`);
     }
     if (segments.length === 0 || segments.length % 2 !== 0 || segments.includes('')) {
         throw new ApiError(400, 'The path must name a document: {collection}/{documentId}.');
     }
     const caller = authenticate(req, project);
-    if (!mayAccess(caller, segments)) throw new ApiError(403, 'Missing or insufficient permissions.');
 
     const name = `projects/${project}/databases/(default)/documents/${segments.join('/')}`;
     const store = documentStore(project);
     const key = JSON.stringify(segments);
     if (req.method === 'GET') {
+        // Refused before the look-up, so a stranger cannot learn whether the document exists.
+        refuseUnless(mayAccess(caller, 'read', { segments }));
         const stored = store.get(key);
         if (!stored) throw new ApiError(404, `Document "${name}" not found.`);
         return sendJson(res, 200, stored);
     }
+    if (req.method === 'DELETE') {
+        // Deleting a missing document succeeds, as in Firestore: the end state is the same.
+        refuseUnless(mayAccess(caller, 'delete', { segments }));
+        store.delete(key);
+        return sendJson(res, 200, {});
+    }
+    // Firestore rejects a malformed body before it looks at the rules, so it is read first.
     const body = await readJsonObject(req);
     const fields = normaliseFields(body.fields, 'document');
-    const now = timestampNow();
     const previous = store.get(key);
+    // A PATCH without an update mask creates a missing document and replaces an existing one.
+    refuseUnless(mayAccess(caller, previous ? 'update' : 'create',
+        { segments, incoming: fields, stored: previous ? previous.fields || {} : null }));
+    const now = timestampNow();
     // Firestore leaves "fields" out of a document that has none.
     const stored = { name, ...(Object.keys(fields).length ? { fields } : {}),
         createTime: previous ? previous.createTime : now, updateTime: now };

@@ -1,5 +1,7 @@
 #include "shared_preferences_helper.h"
 
+#include "services/private_files.h"
+
 #include <QSettings>
 
 namespace mensurio {
@@ -8,7 +10,13 @@ namespace mensurio {
 // store itself is shared and cached by Qt, so a handle is cheap.
 std::unique_ptr<QSettings> SharedPreferencesHelper::_prefs()
 {
-    return std::make_unique<QSettings>(); // the app's own store, by its organisation and name
+    auto settings = std::make_unique<QSettings>(); // the app's own store, by its name
+#ifndef Q_OS_DARWIN
+    // Here the store is a file of ours, which keeps the file's permissions when it rewrites it;
+    // on macOS the system keeps the store.
+    makePrivateFile(settings->fileName());
+#endif
+    return settings;
 }
 
 void SharedPreferencesHelper::set(const QString &key, const QString &value, QObject *context,

@@ -4,6 +4,8 @@
 
 #include <QDebug>
 #include <QGuiApplication>
+#include <memory>
+#include <utility>
 
 namespace mensurio {
 
@@ -25,11 +27,16 @@ void AccountRefresh::applicationStateChanged(Qt::ApplicationState state)
         return;
     }
     // After the next frame. Qt draws nothing while the screen does not change, so the refresh
-    // asks for that frame rather than wait for one that may never come.
+    // asks for that frame rather than wait for one that may never come. The render thread may
+    // finish several frames before the first queued call runs, and a disconnect cannot take back
+    // calls already queued: the flag lets only the first one through.
     auto *once = new QObject(this);
+    auto pending = std::make_shared<bool>(true);
     connect(
         m_window, &QQuickWindow::frameSwapped, once,
-        [this, once] {
+        [this, once, pending] {
+            if (!std::exchange(*pending, false))
+                return;
             once->deleteLater();
             refresh();
         },

@@ -21,6 +21,12 @@ QJsonObject jsonOf(const QByteArray &body)
     return QJsonDocument::fromJson(body).object();
 }
 
+// An answer that is not a JSON object cannot be the service's, whatever its status said.
+bool isJsonObject(const QByteArray &body)
+{
+    return QJsonDocument::fromJson(body).isObject();
+}
+
 QByteArray jsonBody(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -226,6 +232,8 @@ void AuthClient::reload(QObject *context, Completion<Done> done)
                          std::optional<ServiceError> error;
                          if (!response.isSuccess())
                              error = authError(response);
+                         else if (!isJsonObject(response.body))
+                             error = authErrorWithCode(QStringLiteral("internal-error"));
                          else if (users.isEmpty())
                              error = authErrorWithCode(QStringLiteral("user-not-found"));
                          else if (user.value(QLatin1String("disabled")).toBool())

@@ -1,10 +1,10 @@
 #include "document_cache.h"
 
+#include "private_files.h"
+
 #include <QDateTime>
 #include <QDebug>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,7 +25,13 @@ DocumentCache::~DocumentCache()
 
 bool DocumentCache::openDatabase()
 {
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    // SQLite gives its journal files the database file's permissions, so a private database file
+    // made first keeps all of them private.
+    makePrivateFile(m_filePath);
+    for (const char *journal : { "-wal", "-shm" }) {
+        if (QFile::exists(m_filePath + QLatin1String(journal)))
+            makePrivateFile(m_filePath + QLatin1String(journal));
+    }
     auto database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     database.setDatabaseName(m_filePath);
     if (!database.open())

@@ -13,6 +13,39 @@ QJsonObject jsonOf(const QByteArray &body)
     return QJsonDocument::fromJson(body).object();
 }
 
+// The fields of a document as the API answers it: an object with its "name", and "fields"
+// unless the document has none. Anything else (a page cut short, a proxy's HTML) is no
+// document, and must never be taken for an empty one.
+std::optional<QJsonObject> documentFieldsOf(const QByteArray &body)
+{
+    const QJsonObject document = jsonOf(body);
+    const QJsonValue fields = document.value(QLatin1String("fields"));
+    if (!document.value(QLatin1String("name")).isString()
+        || !(fields.isObject() || fields.isUndefined()))
+        return std::nullopt;
+    return fields.toObject();
+}
+
+// Whether a 404 is Firestore's answer for a document that does not exist, not some other
+// server's page.
+bool isMissingDocument(const HttpResponse &response)
+{
+    return response.status == 404
+        && jsonOf(response.body)
+               .value(QLatin1String("error"))
+               .toObject()
+               .value(QLatin1String("status"))
+               .toString()
+        == QLatin1String("NOT_FOUND");
+}
+
+// A 2xx answer whose body is not what the API defines.
+ServiceError unreadableAnswer()
+{
+    return { ServiceError::storeService, QStringLiteral("internal"),
+             QStringLiteral("The server's answer could not be read.") };
+}
+
 QByteArray compactJson(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -132,35 +165,40 @@ void DocumentStore::get(const DocumentReference &document, QObject *context,
     request->onAuthError = reportTo(caller, done);
     // The device's copy is kept even when the caller has gone.
     request->onAnswer = [this, cacheKey, caller, done](const HttpResponse &response) {
-        const bool persist = m_settings.persistenceEnabled;
-        std::optional<Result<DocumentSnapshot>> result;
-        if (response.isSuccess()) {
-            const auto fields = jsonOf(response.body).value(QLatin1String("fields")).toObject();
-            if (persist)
-                m_cache.store(cacheKey, { compactJson(fields) });
-            result.emplace(DocumentSnapshot { true, fieldsFromFirestore(fields), false });
-        } else if (response.status == 404) {
-            if (persist)
-                m_cache.store(cacheKey, { std::nullopt });
-            result.emplace(DocumentSnapshot {});
-        } else if (!response.isAnswered() || response.status == 503) {
-            const auto copy = persist ? m_cache.find(cacheKey) : std::nullopt;
-            if (!copy)
-                result.emplace(storeErrorWithCode(
-                    QStringLiteral("unavailable"),
-                    QStringLiteral("Failed to get document because the client is offline.")));
-            else if (!copy->fields)
-                result.emplace(DocumentSnapshot { false, {}, true });
-            else
-                result.emplace(
-                    DocumentSnapshot { true, fieldsFromFirestore(jsonOf(*copy->fields)), true });
-        } else {
-            result.emplace(storeError(response));
-        }
+        const auto snapshot = snapshotOf(response, cacheKey);
         if (caller)
-            done(*result);
+            done(snapshot);
     };
     sendAuthorized(request);
+}
+
+Result<DocumentSnapshot> DocumentStore::snapshotOf(const HttpResponse &response,
+                                                   const QString &cacheKey)
+{
+    const bool persist = m_settings.persistenceEnabled;
+    if (const auto fields = response.isSuccess() ? documentFieldsOf(response.body) : std::nullopt) {
+        if (persist)
+            m_cache.store(cacheKey, { compactJson(*fields) });
+        return DocumentSnapshot { true, fieldsFromFirestore(*fields), false };
+    }
+    if (isMissingDocument(response)) {
+        if (persist)
+            m_cache.store(cacheKey, { std::nullopt });
+        return DocumentSnapshot {};
+    }
+    if (response.isAnswered() && !response.isSuccess() && response.status != 503)
+        return storeError(response); // what the server meant, such as a refusal
+    // The server could not be used; the device's copy is left as it was, and answers instead.
+    if (const auto copy = persist ? m_cache.find(cacheKey) : std::nullopt) {
+        if (!copy->fields)
+            return DocumentSnapshot { false, {}, true };
+        return DocumentSnapshot { true, fieldsFromFirestore(jsonOf(*copy->fields)), true };
+    }
+    if (response.isSuccess())
+        return unreadableAnswer();
+    return storeErrorWithCode(
+        QStringLiteral("unavailable"),
+        QStringLiteral("Failed to get document because the client is offline."));
 }
 
 void DocumentStore::set(const DocumentReference &document, const QVariantMap &fields,
@@ -185,10 +223,15 @@ void DocumentStore::set(const DocumentReference &document, const QVariantMap &fi
     request->onAuthError = reportTo(caller, done);
     request->onAnswer = [this, cacheKey, typed = *typed, caller,
                          done](const HttpResponse &response) {
-        if (response.isSuccess() && m_settings.persistenceEnabled)
+        const bool confirmed = response.isSuccess() && documentFieldsOf(response.body).has_value();
+        if (confirmed && m_settings.persistenceEnabled)
             m_cache.store(cacheKey, { compactJson(typed) });
-        if (caller)
-            done(response.isSuccess() ? Result<Done>(Done {}) : Result<Done>(storeError(response)));
+        if (!caller)
+            return;
+        if (confirmed)
+            done(Done {});
+        else
+            done(response.isSuccess() ? unreadableAnswer() : storeError(response));
     };
     sendAuthorized(request);
 }
@@ -201,7 +244,8 @@ void DocumentStore::sendAuthorized(const std::shared_ptr<Request> &request)
         } else if (token.error().code == QLatin1String("no-current-user")) {
             sendWithToken(request, {}); // the server's rules decide what nobody may read
         } else if (token.error().code == QLatin1String("network-request-failed")) {
-            request->onAnswer(HttpResponse {}); // offline: as if the server could not be reached
+            // Offline: as if the server could not be reached.
+            request->onAnswer(HttpResponse::failedWith(HttpResponse::Failure::unreachable));
         } else {
             request->onAuthError(token.error());
         }

@@ -89,6 +89,9 @@ private:
     // fresh one. The handler runs with the answer, or with the error of getting a token.
     void sendAuthorized(const std::shared_ptr<Request> &request);
     void sendWithToken(const std::shared_ptr<Request> &request, const QString &idToken);
+    // A read's outcome: the server's document, which the device's copy then holds, or that copy
+    // when the server could not be used.
+    Result<DocumentSnapshot> snapshotOf(const HttpResponse &response, const QString &cacheKey);
     QUrl urlOf(const DocumentReference &document) const;
     // The document's key in the device's copy: project, collection and id.
     QString cacheKeyOf(const DocumentReference &document) const;

@@ -3,8 +3,82 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
+#include <memory>
 
 namespace mensurio {
+namespace {
+
+using Failure = HttpResponse::Failure;
+
+// How much of an answer Qt may hold before this client has taken it, so that an oversized
+// answer is cut off near the cap rather than after it has been buffered whole.
+constexpr qint64 readBufferBytes = qint64 { 256 } << 10;
+
+// QNetworkReply reports an HTTP error status (404, 503, ...) as an error too, but only once the
+// whole answer has arrived; every other error means the transfer itself failed.
+bool isStatusError(QNetworkReply::NetworkError error)
+{
+    return (error >= QNetworkReply::ContentAccessDenied
+            && error <= QNetworkReply::UnknownContentError)
+        || error == QNetworkReply::ProtocolInvalidOperationError
+        || (error >= QNetworkReply::InternalServerError
+            && error <= QNetworkReply::UnknownServerError);
+}
+
+// A failed transfer that brought nothing usable: no answer at all, or part of one.
+Failure failureOf(const QNetworkReply &reply)
+{
+    const bool gotStatus = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    return gotStatus ? Failure::broken : Failure::unreachable;
+}
+
+// The answer as it streams in, and the reason this client cut it off, if it did.
+struct Transfer
+{
+    QByteArray body;
+    Failure cutOff = Failure::none;
+};
+
+void cutOff(QNetworkReply *reply, Transfer &transfer, Failure why)
+{
+    if (transfer.cutOff != Failure::none)
+        return;
+    transfer.cutOff = why;
+    reply->abort();
+}
+
+// Takes what has arrived of the answer, up to one byte past the cap, which is a cut-off.
+void takeArrived(QNetworkReply *reply, Transfer &transfer)
+{
+    transfer.body += reply->read(HttpClient::maxAnswerBytes + 1 - transfer.body.size());
+    if (transfer.body.size() > HttpClient::maxAnswerBytes)
+        cutOff(reply, transfer, Failure::tooLarge);
+}
+
+HttpResponse responseOf(QNetworkReply &reply, Transfer &transfer)
+{
+    if (transfer.cutOff != Failure::none)
+        return HttpResponse::failedWith(transfer.cutOff);
+    const QNetworkReply::NetworkError error = reply.error();
+    if (error != QNetworkReply::NoError && !isStatusError(error))
+        return HttpResponse::failedWith(failureOf(reply));
+    HttpResponse response;
+    response.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (response.status >= 300 && response.status < 400)
+        return HttpResponse::failedWith(Failure::redirected);
+    // Qt may finish a reply whose connection closed early as if it were whole. (It drops the
+    // length of an answer it decompresses, so the length left is the body's own.) A chunked
+    // answer cut short cannot be told from a whole one here: the callers' check of the body
+    // catches it.
+    const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && transfer.body.size() < length.toLongLong())
+        return HttpResponse::failedWith(Failure::broken);
+    response.body = std::move(transfer.body);
+    return response;
+}
+
+} // namespace
 
 HttpClient::HttpClient(QObject *parent) : QObject(parent) { }
 
@@ -12,28 +86,35 @@ void HttpClient::send(const QByteArray &method, const QUrl &url, const Headers &
                       const QByteArray &body, QObject *context, Handler handler)
 {
     QNetworkRequest request(url);
-    request.setTransferTimeout(static_cast<int>(m_timeout.count()));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
 
     QNetworkReply *reply = m_network.sendCustomRequest(request, method, body);
-    QObject::connect(reply, &QNetworkReply::finished, this,
-                     [reply, receiver = QPointer<QObject>(context), handler = std::move(handler)] {
-                         reply->deleteLater();
-                         if (!receiver)
-                             return;
-                         HttpResponse response;
-                         response.status
-                             = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                         if (reply->isOpen()) // not after the timeout closed it
-                             response.body = reply->readAll();
-                         response.networkError = reply->error();
-                         // The transfer timeout aborts the reply: nothing else cancels one.
-                         response.timedOut
-                             = response.networkError == QNetworkReply::OperationCanceledError
-                             || response.networkError == QNetworkReply::TimeoutError;
-                         handler(response);
-                     });
+    reply->setReadBufferSize(readBufferBytes);
+    auto transfer = std::make_shared<Transfer>();
+
+    // Qt's own transfer timeout restarts with every byte, so a server that drips its answer
+    // would hold the call for ever: the deadline is a timer of the reply's own.
+    QTimer::singleShot(m_deadline, reply,
+                       [reply, transfer] { cutOff(reply, *transfer, Failure::timedOut); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, transfer] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxAnswerBytes)
+            cutOff(reply, *transfer, Failure::tooLarge);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                     [reply, transfer] { takeArrived(reply, *transfer); });
+    QObject::connect(
+        reply, &QNetworkReply::finished, this,
+        [reply, transfer, receiver = QPointer<QObject>(context), handler = std::move(handler)] {
+            reply->deleteLater();
+            if (transfer->cutOff == Failure::none && reply->isOpen())
+                takeArrived(reply, *transfer);
+            if (receiver)
+                handler(responseOf(*reply, *transfer));
+        });
 }
 
 } // namespace mensurio

@@ -135,7 +135,7 @@ ServiceError authError(const HttpResponse &response)
 
 ServiceError storeError(const HttpResponse &response)
 {
-    if (response.timedOut)
+    if (response.failure == HttpResponse::Failure::timedOut)
         return { ServiceError::storeService, QStringLiteral("deadline-exceeded"),
                  QStringLiteral("The operation timed out before it could be completed.") };
     if (!response.isAnswered())

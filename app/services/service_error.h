@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QNetworkReply>
 #include <QString>
 
 namespace mensurio {
@@ -22,22 +21,38 @@ struct ServiceError
     static inline const QString storeService = QStringLiteral("firestore");
 };
 
-// What became of one HTTP request: the status and body of the answer, or the network error
-// when no answer came (refused, unreachable, timed out).
+// What became of one HTTP request: a whole answer with its status and body, or why there is
+// none that can be used.
 struct HttpResponse
 {
+    enum class Failure {
+        none,
+        unreachable, // refused, unreachable, reset before an answer
+        timedOut, // the deadline passed before the last byte
+        redirected, // the services never redirect; following one could leak the request
+        tooLarge, // larger than any answer these services give
+        broken, // the transfer ended before the answer was whole
+    };
+
     int status = 0;
     QByteArray body;
-    QNetworkReply::NetworkError networkError = QNetworkReply::NoError;
-    bool timedOut = false;
+    Failure failure = Failure::none;
 
-    bool isAnswered() const { return status != 0 && !timedOut; }
+    static HttpResponse failedWith(Failure failure)
+    {
+        HttpResponse response;
+        response.failure = failure;
+        return response;
+    }
+
+    bool isAnswered() const { return failure == Failure::none; }
     bool isSuccess() const { return isAnswered() && status >= 200 && status < 300; }
 };
 
 // The authentication error for a failed answer of the Identity Toolkit or Secure Token API,
-// with the codes the client SDKs give it: EMAIL_EXISTS is "email-already-in-use", a refused
-// connection or a timeout is "network-request-failed", and so on.
+// with the codes the client SDKs give it: EMAIL_EXISTS is "email-already-in-use", a request
+// without a usable answer (refused, timed out, redirected, cut short) is
+// "network-request-failed", and so on.
 ServiceError authError(const HttpResponse &response);
 
 // An authentication error raised by the client itself, such as "internal-error" for an answer
@@ -45,8 +60,8 @@ ServiceError authError(const HttpResponse &response);
 ServiceError authErrorWithCode(const QString &code);
 
 // The document store error for a failed answer of the Firestore API: its status lower-cased
-// ("PERMISSION_DENIED" is "permission-denied"); "unavailable" when no answer came and
-// "deadline-exceeded" when the request timed out.
+// ("PERMISSION_DENIED" is "permission-denied"); "deadline-exceeded" when the request timed out
+// and "unavailable" when no other usable answer came.
 ServiceError storeError(const HttpResponse &response);
 
 } // namespace mensurio

@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 
 #include <QUuid>
+#include <thread>
 
 namespace mensurio::testing {
 namespace {
@@ -17,7 +18,7 @@ protected:
 TEST_F(AccountRefreshTest, AResumeShowsTheSignedInUsersAddressAndSignOutClearsIt)
 {
     const QString email = uniqueEmail();
-    accountWithDocument(email, { { "email", email } });
+    accountWithDocument(email);
     EXPECT_FALSE(model()->isLogin()); // a converter state starts signed out
     resume();
     ASSERT_TRUE(waitFor([&] { return model()->isLogin(); }));
@@ -31,7 +32,7 @@ TEST_F(AccountRefreshTest, AResumeShowsTheSignedInUsersAddressAndSignOutClearsIt
 
 TEST_F(AccountRefreshTest, ADocumentWithoutATextEmailChangesNothing)
 {
-    accountWithDocument(uniqueEmail(), { { "email", 42 } });
+    accountWithDocumentWrittenElsewhere(uniqueEmail(), { { "email", 42 } });
     resume();
     ASSERT_TRUE(waitFor([&] { return log.count("A non-Firebase exception occurred: ") >= 1; }));
     EXPECT_FALSE(model()->isLogin());
@@ -52,7 +53,7 @@ TEST_F(AccountRefreshTest, AResumeWithNobodySignedInChangesNothing)
 TEST_F(AccountRefreshTest, AfterSeveralResumesASignInRunsOneHandlerPerResume)
 {
     const QString email = uniqueEmail();
-    accountWithDocument(email, { { "email", email } });
+    accountWithDocument(email);
     session->cloud->auth().signOut();
 
     for (int i = 0; i < 3; ++i)
@@ -74,12 +75,40 @@ TEST_F(AccountRefreshTest, AfterSeveralResumesASignInRunsOneHandlerPerResume)
     EXPECT_TRUE(model()->isLogin());
 }
 
+// The render thread may finish several frames before the event loop gets to the refresh that
+// waits for the next one: the resume still refreshes once, and subscribes once.
+TEST_F(AccountRefreshTest, FramesDrawnBeforeTheRefreshRunsRefreshOnce)
+{
+    const QString email = uniqueEmail();
+    accountWithDocument(email);
+    resume();
+    std::thread renderThread([this] {
+        for (int frame = 0; frame < 3; ++frame)
+            emit view.frameSwapped();
+    });
+    renderThread.join();
+    ASSERT_TRUE(waitFor([&] { return log.count("User reloaded successfully.") >= 1; }));
+    processEventsFor(500ms);
+    EXPECT_EQ(log.count("User reloaded successfully."), 1);
+
+    // One subscription per resume, the window's own included: a sign-in runs that many handlers.
+    const auto subscriptions = log.count("app resumed!");
+    const auto before = log.count("isLogin: true");
+    const auto signedIn = await<UserCredential>([&](QObject *context, auto done) {
+        session->cloud->auth().signInWithEmailAndPassword(email, password, context, done);
+    });
+    ASSERT_TRUE(signedIn.ok());
+    ASSERT_TRUE(waitFor([&] { return log.count("isLogin: true") >= before + subscriptions; }));
+    processEventsFor(300ms);
+    EXPECT_EQ(log.count("isLogin: true") - before, subscriptions);
+}
+
 // The service cannot be reached, so the document comes from the device's copy, kept when the
 // account was made.
 TEST_F(AccountRefreshTest, AResumeWithoutTheServiceReadsTheDocumentFromTheDevice)
 {
     const QString email = uniqueEmail();
-    accountWithDocument(email, { { "email", email } });
+    accountWithDocument(email);
     services.injectFaults({ { "drop", true } });
     resume();
     ASSERT_TRUE(waitFor([&] { return model()->isLogin(); }));
@@ -102,7 +131,7 @@ TEST_F(AccountRefreshTest, ADisabledOrDeletedAccountIsSignedOutAtTheNextResume)
            Case { &LocalServices::deleteUser, "The user account no longer exists." } }) {
         SCOPED_TRACE(change.line.toStdString());
         const QString email = uniqueEmail();
-        const User user = accountWithDocument(email, { { "email", email } });
+        const User user = accountWithDocument(email);
         resume();
         ASSERT_TRUE(waitFor([&] { return model()->isLogin(); }));
 

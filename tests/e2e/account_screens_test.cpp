@@ -70,7 +70,7 @@ TEST_F(AccountScreensTest, SigningUpWritesTheDocumentAndTheProfileAndShowsANewCo
 TEST_F(AccountScreensTest, SigningInTwiceFromTheConverterOnTop)
 {
     const QString email = uniqueEmail();
-    const User user = accountWithDocument(
+    const User user = accountWithDocumentWrittenElsewhere(
         email,
         { { "id", "" }, { "email", email }, { "username", "ada" }, { "createdAt", "then" } });
     session->cloud->auth().signOut();

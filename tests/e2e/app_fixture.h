@@ -156,20 +156,34 @@ protected:
         return text != nullptr ? text->property("text").toString() : QString();
     }
 
-    // An account at the service, signed in, with its user document holding the fields.
-    User accountWithDocument(const QString &email, const QVariantMap &fields)
+    // An account at the service, signed in, with the user document the app writes at sign-up,
+    // written through the app's store so that the device keeps a copy.
+    User accountWithDocument(const QString &email)
     {
-        auto &cloud = *session->cloud;
-        const auto created = await<UserCredential>([&](QObject *context, auto done) {
-            cloud.auth().createUserWithEmailAndPassword(email, password, context, done);
-        });
-        EXPECT_TRUE(created.ok());
-        User user = created.value().user.value();
+        User user = account(email);
         const auto written = await<Done>([&](QObject *context, auto done) {
-            cloud.store().collection("users").doc(user.uid).set(fields, context, done);
+            session->cloud->store().collection("users").doc(user.uid).set(
+                userDocument(user.uid, email), context, done);
         });
         EXPECT_TRUE(written.ok());
         return user;
+    }
+    // The same with a document of any fields, as an administrator or another program may leave
+    // it; the device has no copy.
+    User accountWithDocumentWrittenElsewhere(const QString &email, const QVariantMap &fields)
+    {
+        User user = account(email);
+        services.writeDocumentAsAdmin(user.uid, fields);
+        return user;
+    }
+    // An account at the service, signed in.
+    User account(const QString &email)
+    {
+        const auto created = await<UserCredential>([&](QObject *context, auto done) {
+            session->cloud->auth().createUserWithEmailAndPassword(email, password, context, done);
+        });
+        EXPECT_TRUE(created.ok());
+        return created.value().user.value();
     }
 
     static void resume() { emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); }

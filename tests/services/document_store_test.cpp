@@ -5,15 +5,6 @@
 namespace mensurio::testing {
 namespace {
 
-const QVariantMap profile(const QString &uid, const QString &email)
-{
-    return { { "id", uid },
-             { "email", email },
-             { "username", email.section('@', 0, 0) },
-             { "createdAt", QStringLiteral("2024-11-25T08:30:12.123456Z") },
-             { "logins", 3 } };
-}
-
 class DocumentStoreTest : public ::testing::Test
 {
 protected:
@@ -37,39 +28,64 @@ TEST_F(DocumentStoreTest, ADocumentReadsBackAsWrittenWithItsTypes)
     ASSERT_TRUE(missing.ok()) << missing.error().toString().toStdString();
     EXPECT_FALSE(missing.value().exists);
 
-    ASSERT_TRUE(clients.set(uid, profile(uid, email)).ok());
-
+    ASSERT_TRUE(clients.set(uid, userDocument(uid, email)).ok());
     const auto read = clients.get(uid);
     ASSERT_TRUE(read.ok());
     EXPECT_TRUE(read.value().exists);
     EXPECT_FALSE(read.value().fromCache);
+    EXPECT_EQ(read.value().data, userDocument(uid, email));
     EXPECT_EQ(read.value().data.value("email").typeId(), QMetaType::QString);
-    EXPECT_EQ(read.value().data.value("email").toString(), email);
-    EXPECT_EQ(read.value().data.value("logins").typeId(), QMetaType::LongLong);
-    EXPECT_EQ(read.value().data.keys(), profile(uid, email).keys());
 
-    const auto replaced = clients.set(uid, { { "email", email } }); // no merge
-    ASSERT_TRUE(replaced.ok());
-    EXPECT_EQ(clients.get(uid).value().data.keys(), QStringList { "email" });
+    // Whatever else a document holds is read with its type, so a caller can tell a text from
+    // a number; the rules let only an administrator write such a document.
+    QVariantMap typed = userDocument(uid, email);
+    typed.insert("logins", 3);
+    services.writeDocumentAsAdmin(uid, typed);
+    EXPECT_EQ(clients.get(uid).value().data.value("logins").typeId(), QMetaType::LongLong);
+
+    ASSERT_TRUE(clients.set(uid, userDocument(uid, email)).ok()); // replaces, no merge
+    EXPECT_EQ(clients.get(uid).value().data, userDocument(uid, email));
+}
+
+// The security rules allow a user exactly the document the app writes, and keep its creation
+// time; the app's own writes pass them.
+TEST_F(DocumentStoreTest, OnlyTheAppsOwnDocumentMayBeWritten)
+{
+    ASSERT_TRUE(clients.set(uid, userDocument(uid, email)).ok());
+    ASSERT_TRUE(clients.set(uid, userDocument(uid, email)).ok()); // written again, as it was
+
+    QVariantMap extraField = userDocument(uid, email);
+    extraField.insert("logins", 3);
+    QVariantMap otherId = userDocument(uid, email);
+    otherId.insert("id", "somebody-else");
+    QVariantMap newCreationTime = userDocument(uid, email);
+    newCreationTime.insert("createdAt", "2030-01-01T00:00:00.000Z");
+    for (const QVariantMap &refused :
+         { extraField, otherId, newCreationTime, QVariantMap { { "email", email } } }) {
+        const auto written = clients.set(uid, refused);
+        ASSERT_FALSE(written.ok()) << refused.keys().join(' ').toStdString();
+        EXPECT_EQ(written.error().code, "permission-denied");
+    }
+    EXPECT_EQ(clients.get(uid).value().data, userDocument(uid, email));
 }
 
 TEST_F(DocumentStoreTest, AnotherUsersDocumentIsRefused)
 {
-    ASSERT_TRUE(clients.set(uid, profile(uid, email)).ok());
+    ASSERT_TRUE(clients.set(uid, userDocument(uid, email)).ok());
     ASSERT_TRUE(clients.signUp(uniqueEmail()).ok()); // now somebody else is signed in
 
     const auto read = clients.get(uid);
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error().code, "permission-denied");
     EXPECT_FALSE(read.error().isAuthError());
-    const auto written = clients.set(uid, profile(uid, email));
+    const auto written = clients.set(uid, userDocument(uid, email));
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error().code, "permission-denied");
 }
 
 TEST_F(DocumentStoreTest, TheCacheAnswersWhileTheServerFailsOrIsGone)
 {
-    ASSERT_TRUE(clients.set(uid, profile(uid, email)).ok());
+    ASSERT_TRUE(clients.set(uid, userDocument(uid, email)).ok());
     const QString neverRead = uniqueEmail(); // a document id of which there is no copy
 
     for (const auto &fault :
@@ -104,12 +120,12 @@ TEST_F(DocumentStoreTest, TheCacheAnswersWhileTheServerFailsOrIsGone)
 
 TEST(DocumentStoreTimeout, ARequestThatIsNeverAnsweredEndsWithAnError)
 {
-    SilentServer server;
+    HostileServer server(HostileServer::Mode::silence);
     auto config = CloudConfig::fromResources();
     config.authEmulatorHost = server.hostAndPort();
     config.firestoreEmulatorHost = server.hostAndPort();
     Clients clients(config);
-    clients.http.setTimeout(300ms);
+    clients.http.setDeadline(300ms);
 
     const auto signIn = clients.signIn(uniqueEmail());
     ASSERT_FALSE(signIn.ok());

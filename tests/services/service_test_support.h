@@ -1,9 +1,11 @@
 #pragma once
 
+#include "hostile_server.h"
 #include "services/auth_client.h"
 #include "services/cloud_config.h"
 #include "services/cloud_services.h"
 #include "services/document_store.h"
+#include "services/firestore_values.h"
 #include "services/http_client.h"
 #include "support/closed_port.h"
 #include "support/qt_printers.h"
@@ -12,8 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
@@ -55,35 +55,19 @@ inline void processEventsFor(std::chrono::milliseconds duration)
     loop.exec();
 }
 
+// The user document as the app writes it at sign-up.
+inline QVariantMap userDocument(const QString &uid, const QString &email)
+{
+    return { { "id", uid },
+             { "email", email },
+             { "username", email.section('@', 0, 0) },
+             { "createdAt", QStringLiteral("2024-11-25T08:30:12.123456Z") } };
+}
+
 inline QString uniqueEmail()
 {
     return QStringLiteral("user-%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128));
 }
-
-// Accepts connections and reads requests but never answers: a server that hangs. It keeps the
-// first line of the last request it read.
-class SilentServer : public QTcpServer
-{
-public:
-    SilentServer()
-    {
-        listen(QHostAddress::LocalHost);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    const QByteArray request = socket->readAll();
-                    if (request.contains("HTTP/1.1"))
-                        m_requestLine = request.left(request.indexOf("\r\n"));
-                });
-            }
-        });
-    }
-    QString hostAndPort() const { return QStringLiteral("127.0.0.1:%1").arg(serverPort()); }
-    const QByteArray &requestLine() const { return m_requestLine; }
-
-private:
-    QByteArray m_requestLine;
-};
 
 // The clients as the app builds them, against the local services, with a cache of their own.
 struct Clients
@@ -142,6 +126,9 @@ public:
     // With it on, the emulator answers a wrong password or an unknown address as the service
     // does for new projects: INVALID_LOGIN_CREDENTIALS for both.
     void setEmailPrivacy(bool on);
+    // Writes a document as the administrator, past the security rules, as another program or an
+    // older version of the app may have left it.
+    void writeDocumentAsAdmin(const QString &uid, const QVariantMap &fields);
     // Makes the document-store stand-in misbehave, e.g. {"status": 503} or {"drop": true}.
     void injectFaults(const QJsonObject &faults) { standIn("PUT", QJsonDocument(faults).toJson()); }
     void clearFaults() { standIn("DELETE", {}); }
@@ -164,6 +151,20 @@ inline void LocalServices::authAdmin(const QString &method, const QJsonObject &b
         = send("POST", url,
                { { "Authorization", "Bearer owner" }, { "Content-Type", "application/json" } },
                QJsonDocument(body).toJson());
+    ASSERT_TRUE(response.isSuccess()) << response.body.constData();
+}
+
+inline void LocalServices::writeDocumentAsAdmin(const QString &uid, const QVariantMap &fields)
+{
+    const auto config = CloudConfig::fromResources();
+    const QUrl url(config.firestoreDocumentsUrl() + QStringLiteral("/users/")
+                   + QString::fromLatin1(QUrl::toPercentEncoding(uid)));
+    const auto typed = fieldsToFirestore(fields, false, nullptr);
+    ASSERT_TRUE(typed.has_value());
+    const auto response
+        = send("PATCH", url,
+               { { "Authorization", "Bearer owner" }, { "Content-Type", "application/json" } },
+               QJsonDocument(QJsonObject { { "fields", *typed } }).toJson());
     ASSERT_TRUE(response.isSuccess()) << response.body.constData();
 }
 

@@ -39,6 +39,34 @@ check "standard input: one answer per line, exit 1 after a failure" \
 out=$(printf '2 m cm\n' | "$convert"); status=$?
 check "standard input: exit 0 when every line converts" "200/0" "$out/$status"
 
+# A failed write is a failure in both modes, whether the disk is full or the output is closed.
+while IFS='|' read -r what input args; do
+    for target in full closed; do
+        if [[ $target == full ]]; then
+            err=$(printf "$input" | "$convert" $args 2>&1 > /dev/full); status=$?
+        else
+            err=$(printf "$input" | "$convert" $args 2>&1 >&-); status=$?
+        fi
+        [[ $err == "mensurio-convert: cannot write the output: "* ]] && err=named
+        check "$what, output $target: the error named, exit 2" "named/2" "$err/$status"
+    done
+done << 'CASES'
+arguments||1 km m
+standard input|1 km m\n|
+--help||--help
+CASES
+
+# A line of any length is answered in bounded memory by a short error, and the next line goes on:
+# here 100 MB without a line feed, under a 64 MiB limit on the address space.
+out=$( (ulimit -v 65536; { head -c 100000000 /dev/zero | tr '\0' '1'; printf '\n2 m cm\n'; } \
+    | "$convert") 2>&1); status=$?
+check "a 100 MB line: a short error, then the next answer, exit 1" \
+    "error: line longer than 1048576 bytes: \"$(printf '1%.0s' {1..64})\".../200/1" \
+    "$(echo "$out" | head -n 1)/$(echo "$out" | sed -n 2p)/$status"
+
+out=$(printf '1\0 g kg\n' | "$convert"); status=$?
+check "a NUL byte is shown escaped" 'error: not a number: "1\0"/1' "$out/$status"
+
 # An interactive caller gets each answer while its input is still open.
 coproc CONVERTER { "$convert"; }
 converter_pid=$CONVERTER_PID

@@ -46,6 +46,23 @@ TEST(ConvertCommand, ReportsEachFailureWithItsMessage)
         EXPECT_EQ(failureOf(line), message) << line;
 }
 
+// A message quotes its input so that it cannot pass for something else: control characters
+// and quotes escaped, and no more than the start of a long text, cut between characters.
+TEST(ConvertCommand, QuotesOnlyTheEscapedStartOfTheInput)
+{
+    const std::string sixtyFour(64, '1');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        { std::string("1\0", 2), R"("1\0")" },
+        { "a\"b\\c\x1b[2J\t", R"("a\"b\\c\x1b[2J\t")" },
+        { sixtyFour, '"' + sixtyFour + '"' },
+        { sixtyFour + "2", '"' + sixtyFour + "\"..." },
+        { std::string(63, 'x') + "\u00e9", '"' + std::string(63, 'x') + "\"..." },
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(quoteInput(text), expected) << text;
+    EXPECT_EQ(failureOf(std::string("1\0 g kg", 7)), R"(not a number: "1\0")");
+}
+
 TEST(ConvertCommand, SplitsALineAtSpacesAndTabs)
 {
     EXPECT_EQ(convertLine("  1.5\tkg   g  "), "1500");

@@ -74,6 +74,19 @@ TEST(LineStream, JoinsLinesThatCrossReadBlocks)
     EXPECT_EQ(result.output, expected);
 }
 
+// A line up to the limit is read like any other; a longer one, even across many blocks, is
+// answered by a short error and the lines after it go on.
+TEST(LineStream, ALineBeyondTheLimitIsRefusedAndReadingGoesOn)
+{
+    const std::string longest = std::string(maxLineBytes - 6, ' ') + "1 km m";
+    const std::string tooLong = std::string(maxLineBytes - 5, ' ') + "1 km m";
+    const auto result = runStream(longest + "\n" + tooLong + "\n2 m cm\n" + tooLong);
+    EXPECT_FALSE(result.allConverted);
+    const std::string refusal
+        = "error: line longer than 1048576 bytes: \"" + std::string(64, ' ') + "\"...\n";
+    EXPECT_EQ(result.output, "1000\n" + refusal + "200\n" + refusal);
+}
+
 TEST(LineStream, EmptyInputGivesNoAnswers)
 {
     const auto result = runStream("");

@@ -7,9 +7,19 @@
 namespace mensurio {
 namespace {
 
+using Failure = HttpResponse::Failure;
+
 HttpResponse answer(int status, const QByteArray &body)
 {
-    return { status, body, QNetworkReply::NoError, false };
+    HttpResponse response;
+    response.status = status;
+    response.body = body;
+    return response;
+}
+
+HttpResponse failed(Failure failure)
+{
+    return HttpResponse::failedWith(failure);
 }
 
 QByteArray identityToolkitError(const char *message)
@@ -40,10 +50,11 @@ TEST(ServiceError, MapsIdentityToolkitAnswersToClientCodes)
         { answer(400, identityToolkitError("INVALID_EMAIL")), "invalid-email", "" },
         { answer(400, identityToolkitError("SOME_NEW_CODE")), "some-new-code", "" },
         { answer(500, "<html>bad gateway</html>"), "internal-error", "" },
-        { HttpResponse { 0, {}, QNetworkReply::ConnectionRefusedError, false },
-          "network-request-failed", "" },
-        { HttpResponse { 0, {}, QNetworkReply::OperationCanceledError, true },
-          "network-request-failed", "" },
+        { failed(Failure::unreachable), "network-request-failed", "" },
+        { failed(Failure::timedOut), "network-request-failed", "" },
+        { failed(Failure::redirected), "network-request-failed", "" },
+        { failed(Failure::tooLarge), "network-request-failed", "" },
+        { failed(Failure::broken), "network-request-failed", "" },
     };
     for (const auto &[response, code, message] : cases) {
         const ServiceError error = authError(response);
@@ -76,9 +87,11 @@ TEST(ServiceError, MapsFirestoreAnswersToStoreCodes)
         { answer(503, ""), "unavailable" },
         { answer(401, ""), "unauthenticated" },
         { answer(502, "bad gateway"), "internal" },
-        { HttpResponse { 0, {}, QNetworkReply::ConnectionRefusedError, false }, "unavailable" },
-        { HttpResponse { 0, {}, QNetworkReply::OperationCanceledError, true },
-          "deadline-exceeded" },
+        { failed(Failure::unreachable), "unavailable" },
+        { failed(Failure::redirected), "unavailable" },
+        { failed(Failure::tooLarge), "unavailable" },
+        { failed(Failure::broken), "unavailable" },
+        { failed(Failure::timedOut), "deadline-exceeded" },
     };
     for (const auto &[response, code] : cases) {
         const ServiceError error = storeError(response);

@@ -1,0 +1,211 @@
+#pragma once
+
+// An HTTP server that answers every request in one bad way, for showing what the cloud clients
+// make of answers they cannot use. It runs on the test's own thread, so the test's event loop
+// drives it while it waits for a client.
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+#include <sys/socket.h>
+
+namespace mensurio::testing {
+
+class HostileServer : public QTcpServer
+{
+public:
+    enum class Mode {
+        silence, // reads the request and never answers
+        reset, // resets the connection instead of answering
+        redirectElsewhere, // 307 to the same path on the target given below
+        redirectSameHost, // 307 to another path on this server
+        truncatedBody, // 200 with a length, but the connection closes halfway through the body
+        truncatedChunks, // 200 in chunks, but the connection closes before the last chunk
+        malformedJson, // 200, whole, with a body that is not JSON
+        htmlPage, // 200, whole, with a web page (a captive portal, a proxy)
+        drip, // 200 with a good answer, one byte at a time, slowly
+        oversizedWithLength, // 200 announcing 100 MiB, then sending it
+        oversizedStreamed, // 200 without a length, sending until the client goes
+    };
+
+    static constexpr qint64 oversizedBytes = qint64 { 100 } << 20;
+
+    explicit HostileServer(Mode mode, const QHostAddress &address = QHostAddress::LocalHost)
+        : m_mode(mode)
+    {
+        listen(address);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                ++m_connections;
+                // The server is the context: its sockets outlive its members while it goes.
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+                connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                    m_pending.remove(socket);
+                    socket->deleteLater();
+                });
+            }
+        });
+    }
+
+    QString hostAndPort() const
+    {
+        return QStringLiteral("%1:%2").arg(serverAddress().toString()).arg(serverPort());
+    }
+    // Where redirectElsewhere sends the client.
+    void setRedirectTarget(const QString &hostAndPort) { m_redirectTarget = hostAndPort; }
+    void setDripInterval(int milliseconds) { m_dripInterval = milliseconds; }
+
+    int connections() const { return m_connections; }
+    // Every byte any client sent, and the first line of the last whole request.
+    const QByteArray &received() const { return m_received; }
+    const QByteArray &requestLine() const { return m_requestLine; }
+
+    // A document as the store answers it, for the modes that send part of a good answer.
+    static QByteArray goodDocument()
+    {
+        return R"({"name":"projects/demo-mensurio/databases/(default)/documents/users/u",)"
+               R"("fields":{"email":{"stringValue":"someone-else@example.com"}},)"
+               R"("createTime":"2024-01-01T00:00:00.000000Z",)"
+               R"("updateTime":"2024-01-01T00:00:00.000000Z"})";
+    }
+
+private:
+    // Answers once the request's head and body are in.
+    void read(QTcpSocket *socket)
+    {
+        QByteArray &pending = m_pending[socket];
+        const QByteArray bytes = socket->readAll();
+        m_received += bytes;
+        pending += bytes;
+        const qsizetype headEnd = pending.indexOf("\r\n\r\n");
+        if (headEnd < 0 || pending.size() < headEnd + 4 + contentLength(pending.left(headEnd)))
+            return;
+        m_requestLine = pending.left(pending.indexOf("\r\n"));
+        m_pending.remove(socket);
+        answer(socket, m_requestLine.split(' ').value(1));
+    }
+
+    static qint64 contentLength(const QByteArray &head)
+    {
+        for (const QByteArray &line : head.split('\n')) {
+            if (line.toLower().startsWith("content-length:"))
+                return line.mid(15).trimmed().toLongLong();
+        }
+        return 0;
+    }
+
+    void answer(QTcpSocket *socket, const QByteArray &path)
+    {
+        const QByteArray document = goodDocument();
+        const QByteArray half = document.left(document.size() / 2);
+        switch (m_mode) {
+        case Mode::silence:
+            return;
+        case Mode::reset: {
+            const linger abortive { 1, 0 }; // closing with a zero linger sends a reset
+            ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER,
+                         &abortive, sizeof abortive);
+            socket->abort();
+            return;
+        }
+        case Mode::redirectElsewhere:
+            return redirect(socket, "http://" + m_redirectTarget.toUtf8() + path);
+        case Mode::redirectSameHost:
+            return redirect(socket, "http://" + hostAndPort().toUtf8() + "/moved" + path);
+        case Mode::truncatedBody:
+            socket->write(head(200, "application/json", document.size()) + half);
+            return closeAfterWriting(socket);
+        case Mode::truncatedChunks:
+            socket->write(head(200, "application/json", -1) + QByteArray::number(half.size(), 16)
+                          + "\r\n" + half + "\r\n");
+            return closeAfterWriting(socket);
+        case Mode::malformedJson:
+            return sendWhole(socket, "application/json", half);
+        case Mode::htmlPage:
+            return sendWhole(socket, "text/html",
+                             "<html><body>Sign in to use this network.</body></html>");
+        case Mode::drip:
+            socket->write(head(200, "application/json", document.size()));
+            return drip(socket, document);
+        case Mode::oversizedWithLength:
+            socket->write(head(200, "application/json", oversizedBytes));
+            return stream(socket, oversizedBytes);
+        case Mode::oversizedStreamed:
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                          "Connection: close\r\n\r\n");
+            return stream(socket, oversizedBytes);
+        }
+    }
+
+    // A response head; a negative length means chunked.
+    static QByteArray head(int status, const QByteArray &type, qint64 length)
+    {
+        return "HTTP/1.1 " + QByteArray::number(status) + " OK\r\nContent-Type: " + type
+            + (length < 0 ? QByteArray("\r\nTransfer-Encoding: chunked")
+                          : "\r\nContent-Length: " + QByteArray::number(length))
+            + "\r\n\r\n";
+    }
+
+    static void sendWhole(QTcpSocket *socket, const QByteArray &type, const QByteArray &body)
+    {
+        socket->write(head(200, type, body.size()) + body);
+    }
+
+    static void redirect(QTcpSocket *socket, const QByteArray &location)
+    {
+        socket->write("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + location
+                      + "\r\nContent-Length: 0\r\n\r\n");
+    }
+
+    static void closeAfterWriting(QTcpSocket *socket)
+    {
+        socket->flush();
+        socket->disconnectFromHost(); // waits for what was written
+    }
+
+    void drip(QTcpSocket *socket, const QByteArray &body)
+    {
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent] {
+            socket->write(body.mid((*sent)++, 1));
+            if (*sent == body.size())
+                timer->stop();
+        });
+        timer->start(m_dripInterval);
+    }
+
+    // Sends size bytes of a JSON-looking filler, a block at a time as the client takes them, so
+    // that the server never holds more than a block of it.
+    static void stream(QTcpSocket *socket, qint64 size)
+    {
+        static const QByteArray block(qsizetype { 64 } << 10, ' ');
+        auto left = std::make_shared<qint64>(size);
+        const auto next = [socket, left] {
+            if (*left <= 0 || socket->bytesToWrite() > block.size())
+                return;
+            const qint64 count = std::min<qint64>(*left, block.size());
+            socket->write(block.constData(), count);
+            *left -= count;
+            if (*left == 0)
+                socket->disconnectFromHost();
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, next);
+        next();
+    }
+
+    Mode m_mode;
+    QString m_redirectTarget;
+    int m_dripInterval = 100;
+    int m_connections = 0;
+    QByteArray m_received;
+    QByteArray m_requestLine;
+    QHash<QTcpSocket *, QByteArray> m_pending;
+};
+
+} // namespace mensurio::testing
