@@ -4,6 +4,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace mensurio {
@@ -11,8 +12,9 @@ namespace {
 
 using Failure = HttpResponse::Failure;
 
-// How much of an answer Qt may hold before this client has taken it, so that an oversized
-// answer is cut off near the cap rather than after it has been buffered whole.
+// How much of a large answer Qt may hold before this client has taken it, so that an oversized
+// answer is cut off near the cap even while this thread is busy. Small answers, the usual ones,
+// go without the hand-offs between threads that this limit costs.
 constexpr qint64 readBufferBytes = qint64 { 256 } << 10;
 
 // QNetworkReply reports an HTTP error status (404, 503, ...) as an error too, but only once the
@@ -51,9 +53,13 @@ void cutOff(QNetworkReply *reply, Transfer &transfer, Failure why)
 // Takes what has arrived of the answer, up to one byte past the cap, which is a cut-off.
 void takeArrived(QNetworkReply *reply, Transfer &transfer)
 {
-    transfer.body += reply->read(HttpClient::maxAnswerBytes + 1 - transfer.body.size());
+    // Asked for no more than has arrived: read() makes room for all it is asked for.
+    const qint64 room = HttpClient::maxAnswerBytes + 1 - transfer.body.size();
+    transfer.body += reply->read(std::min(reply->bytesAvailable(), room));
     if (transfer.body.size() > HttpClient::maxAnswerBytes)
         cutOff(reply, transfer, Failure::tooLarge);
+    else if (transfer.body.size() > readBufferBytes && reply->readBufferSize() == 0)
+        reply->setReadBufferSize(readBufferBytes); // a large answer: from now on, held back
 }
 
 HttpResponse responseOf(QNetworkReply &reply, Transfer &transfer)
@@ -61,10 +67,11 @@ HttpResponse responseOf(QNetworkReply &reply, Transfer &transfer)
     if (transfer.cutOff != Failure::none)
         return HttpResponse::failedWith(transfer.cutOff);
     const QNetworkReply::NetworkError error = reply.error();
-    if (error != QNetworkReply::NoError && !isStatusError(error))
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if ((error != QNetworkReply::NoError && !isStatusError(error)) || !status.isValid())
         return HttpResponse::failedWith(failureOf(reply));
     HttpResponse response;
-    response.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.status = status.toInt();
     if (response.status >= 300 && response.status < 400)
         return HttpResponse::failedWith(Failure::redirected);
     // Qt may finish a reply whose connection closed early as if it were whole. (It drops the
@@ -92,12 +99,11 @@ void HttpClient::send(const QByteArray &method, const QUrl &url, const Headers &
         request.setRawHeader(name, value);
 
     QNetworkReply *reply = m_network.sendCustomRequest(request, method, body);
-    reply->setReadBufferSize(readBufferBytes);
     auto transfer = std::make_shared<Transfer>();
 
     // Qt's own transfer timeout restarts with every byte, so a server that drips its answer
     // would hold the call for ever: the deadline is a timer of the reply's own.
-    QTimer::singleShot(m_deadline, reply,
+    QTimer::singleShot(m_deadline, Qt::PreciseTimer, reply,
                        [reply, transfer] { cutOff(reply, *transfer, Failure::timedOut); });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, transfer] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);

@@ -1,0 +1,114 @@
+// How the cloud clients fare against a server that answers badly, in time and memory: a sign-in
+// against a server that drips its answer one byte at a time ends at the deadline, and an answer
+// of 100 MiB (announced by its length, or streamed without one) is cut off near the cap.
+//
+// Prints, for the drip, the time from the call to its end beside the deadline; for each
+// oversized answer, how far the process's peak resident memory rose during the call beside the
+// cap. The server runs in this process and holds only a block of its answer at a time.
+//
+// Usage: mensurio_hostile_answers [DEADLINE_MS]   (default: the clients' own deadline)
+
+#include "services/cloud_config.h"
+#include "services/cloud_services.h"
+#include "services/hostile_server.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+using namespace mensurio;
+using Mode = testing::HostileServer::Mode;
+
+// A field of /proc/self/status in kibibytes, such as "VmHWM" (the peak resident memory).
+qint64 statusKiB(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Starts the peak anew from the present resident memory (Linux 4.0 and later).
+bool resetPeak()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+struct Outcome
+{
+    QString code;
+    qint64 milliseconds = 0;
+};
+
+// A sign-in whose Identity Toolkit is the hostile server in the given mode.
+Outcome signInAgainst(Mode mode, std::chrono::milliseconds deadline)
+{
+    testing::HostileServer server(mode);
+    server.setDripInterval(1000);
+    CloudConfig config = CloudConfig::fromResources();
+    config.authEmulatorHost = server.hostAndPort();
+    QTemporaryDir folder;
+    CloudServices services(config, folder.filePath("cache.sqlite"));
+    services.http().setDeadline(deadline);
+
+    QEventLoop loop;
+    QObject context;
+    Outcome outcome;
+    QElapsedTimer clock;
+    clock.start();
+    services.auth().signInWithEmailAndPassword(
+        QStringLiteral("someone@example.com"), QStringLiteral("Secret12!"), &context,
+        [&](const Result<UserCredential> &result) {
+            outcome.milliseconds = clock.elapsed();
+            outcome.code = result.ok() ? QStringLiteral("success") : result.error().code;
+            loop.quit();
+        });
+    loop.exec();
+    return outcome;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const std::chrono::milliseconds deadline(argc > 1 ? std::atoi(argv[1])
+                                                      : HttpClient::defaultDeadline.count());
+
+    const Outcome drip = signInAgainst(Mode::drip, deadline);
+    std::printf("drip, one byte a second: ended after %lld ms with %s (deadline %lld ms)\n",
+                static_cast<long long>(drip.milliseconds), qPrintable(drip.code),
+                static_cast<long long>(deadline.count()));
+
+    bool allFailed = drip.code != QLatin1String("success");
+    const qint64 capKiB = HttpClient::maxAnswerBytes / 1024;
+    for (const auto &[mode, what] : { std::pair { Mode::oversizedWithLength, "with its length" },
+                                      std::pair { Mode::oversizedStreamed, "streamed" } }) {
+        if (!resetPeak()) {
+            std::fprintf(stderr, "the peak memory cannot be reset here\n");
+            return 2;
+        }
+        const qint64 before = statusKiB("VmRSS");
+        const Outcome oversized = signInAgainst(mode, deadline);
+        const qint64 rise = statusKiB("VmHWM") - before;
+        std::printf("100 MiB answer %-16s ended after %5lld ms with %s; peak memory rose by "
+                    "%.1f MiB (cap %.0f MiB)\n",
+                    what, static_cast<long long>(oversized.milliseconds),
+                    qPrintable(oversized.code), static_cast<double>(rise) / 1024,
+                    static_cast<double>(capKiB) / 1024);
+        allFailed = allFailed && oversized.code != QLatin1String("success");
+    }
+    return allFailed ? 0 : 1;
+}
