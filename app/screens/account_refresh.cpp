@@ -1,11 +1,10 @@
 #include "account_refresh.h"
 
 #include "accounts/connectivity.h"
+#include "after_next_frame.h"
 
 #include <QDebug>
 #include <QGuiApplication>
-#include <memory>
-#include <utility>
 
 namespace mensurio {
 
@@ -26,22 +25,7 @@ void AccountRefresh::applicationStateChanged(Qt::ApplicationState state)
         refresh();
         return;
     }
-    // After the next frame. Qt draws nothing while the screen does not change, so the refresh
-    // asks for that frame rather than wait for one that may never come. The render thread may
-    // finish several frames before the first queued call runs, and a disconnect cannot take back
-    // calls already queued: the flag lets only the first one through.
-    auto *once = new QObject(this);
-    auto pending = std::make_shared<bool>(true);
-    connect(
-        m_window, &QQuickWindow::frameSwapped, once,
-        [this, once, pending] {
-            if (!std::exchange(*pending, false))
-                return;
-            once->deleteLater();
-            refresh();
-        },
-        Qt::QueuedConnection);
-    m_window->update();
+    afterNextFrame(*m_window, this, [this] { refresh(); });
 }
 
 void AccountRefresh::refresh()

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <chrono>
 #include <memory>
+#include <utility>
 
 namespace mensurio {
 namespace {
@@ -106,6 +107,19 @@ void AuthClient::signOut()
         setSession(std::nullopt);
 }
 
+std::optional<KeptSession> AuthClient::keptSession() const
+{
+    if (!m_session)
+        return std::nullopt;
+    return KeptSession { m_session->user, m_session->refreshToken };
+}
+
+void AuthClient::restoreSession(const KeptSession &kept)
+{
+    // No ID token yet: the first call that needs one fetches it.
+    setSession(Session { kept.user, {}, kept.refreshToken, {} });
+}
+
 void AuthClient::setSession(std::optional<Session> session)
 {
     m_session = std::move(session);
@@ -114,11 +128,12 @@ void AuthClient::setSession(std::optional<Session> session)
     finishTokenRequests(authErrorWithCode(QStringLiteral("no-current-user")));
     scheduleRefresh();
     emit userChanged();
+    emit keptSessionChanged();
 }
 
 void AuthClient::scheduleRefresh()
 {
-    if (!m_session) {
+    if (!m_session || m_session->idToken.isEmpty()) {
         m_refreshTimer.stop();
         return;
     }
@@ -135,7 +150,7 @@ void AuthClient::idToken(bool forceRefresh, QObject *context, Completion<QString
         return;
     }
     const auto now = QDateTime::currentDateTimeUtc();
-    if (!forceRefresh
+    if (!forceRefresh && !m_session->idToken.isEmpty()
         && now.addSecs(std::chrono::seconds(refreshMargin).count()) < m_session->expiresAt) {
         completeLater<QString>(context, std::move(done), m_session->idToken);
         return;
@@ -161,11 +176,14 @@ void AuthClient::refreshToken()
              const QString refreshToken = answer.value(QLatin1String("refresh_token")).toString();
              if (response.isSuccess() && !idToken.isEmpty() && !refreshToken.isEmpty()) {
                  m_session->idToken = idToken;
-                 m_session->refreshToken = refreshToken;
+                 const bool newRefreshToken
+                     = std::exchange(m_session->refreshToken, refreshToken) != refreshToken;
                  m_session->expiresAt
                      = expiryAfter(answer.value(QLatin1String("expires_in")).toString());
                  scheduleRefresh();
                  emit userChanged();
+                 if (newRefreshToken)
+                     emit keptSessionChanged();
                  finishTokenRequests(idToken);
              } else if (!response.isAnswered()) {
                  m_refreshTimer.start(refreshRetry);
@@ -175,10 +193,21 @@ void AuthClient::refreshToken()
              } else if (const auto error = authError(response);
                         error.code == QLatin1String("invalid-refresh-token")) {
                  explainRefusedRefresh();
+             } else if (response.status >= 500 || response.status == 429) {
+                 finishTokenRequests(error); // the service's trouble: the session may recover
              } else {
-                 finishTokenRequests(error);
+                 endRefusedSession(error);
              }
          });
+}
+
+void AuthClient::endRefusedSession(const ServiceError &error)
+{
+    emit sessionRefused(error);
+    const quint64 sessionNumber = m_sessionNumber;
+    finishTokenRequests(error); // the refusal itself, not the "no-current-user" of an ended one
+    if (sessionNumber == m_sessionNumber && m_session) // unless a caller has ended it already
+        setSession(std::nullopt);
 }
 
 void AuthClient::explainRefusedRefresh()
@@ -197,8 +226,8 @@ void AuthClient::explainRefusedRefresh()
                  = response.isSuccess() ? std::nullopt : std::optional(authError(response));
              const bool deleted
                  = lookupError && lookupError->code == QLatin1String("user-not-found");
-             finishTokenRequests(deleted ? *lookupError
-                                         : authErrorWithCode(QStringLiteral("invalid-user-token")));
+             endRefusedSession(deleted ? *lookupError
+                                       : authErrorWithCode(QStringLiteral("invalid-user-token")));
          });
 }
 

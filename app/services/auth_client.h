@@ -25,9 +25,21 @@ struct UserCredential
     std::optional<User> user;
 };
 
+// What restores a session after a restart: the user and the refresh token, from which a new ID
+// token is fetched when a call first needs one. It is a secret, for the system keychain only.
+struct KeptSession
+{
+    User user;
+    QString refreshToken;
+
+    friend bool operator==(const KeptSession &, const KeptSession &) = default;
+};
+
 // E-mail and password accounts at the Identity Toolkit and Secure Token REST APIs. Calls
 // complete on this object's thread; a completion whose context object is gone is dropped. The
-// session lives in memory only: no token is written anywhere, so a restart starts signed out.
+// session lives in memory; keptSession() and restoreSession() let it outlast the process, and
+// writing it anywhere is the caller's business. A refresh that the service refuses (the account
+// disabled or deleted, the token revoked) ends the session, as the official clients do.
 class AuthClient : public QObject
 {
     Q_OBJECT
@@ -51,6 +63,12 @@ public:
     // every sign-in, sign-out, token change and successful reload, until owner is destroyed.
     void userChanges(QObject *owner, UserHandler handler);
 
+    // The present session's user and refresh token, if there is a session.
+    std::optional<KeptSession> keptSession() const;
+    // Starts the kept session as the current one, as a sign-in does; its first call fetches an ID
+    // token with the refresh token.
+    void restoreSession(const KeptSession &kept);
+
     // The current user's ID token for a request, refreshed first when it expires within five
     // minutes or when forceRefresh is set. A refused refresh fails with the account's state:
     // "user-disabled", "user-not-found", "user-token-expired".
@@ -58,6 +76,10 @@ public:
 
 signals:
     void userChanged();
+    // What keptSession() returns has changed: a sign-in, a sign-out, a new refresh token.
+    void keptSessionChanged();
+    // The service refused to refresh the session's token, so the session ends.
+    void sessionRefused(const mensurio::ServiceError &error);
 
 private:
     struct Session
@@ -81,6 +103,8 @@ private:
     void setSession(std::optional<Session> session);
     void refreshToken();
     void explainRefusedRefresh();
+    // Tells of the refusal, hands it to the waiting requests, then ends the session.
+    void endRefusedSession(const ServiceError &error);
     void finishTokenRequests(const Result<QString> &result);
     void scheduleRefresh();
     void post(const QUrl &url, const QByteArray &contentType, const QByteArray &body,

@@ -1,7 +1,9 @@
 #include "app_startup.h"
 
 #include "environment_file.h"
+#include "screens/after_next_frame.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QLocale>
 #include <QQmlEngine>
@@ -27,6 +29,9 @@ std::unique_ptr<AppSession> startServices(const QString &environmentFile)
 {
     auto session = std::make_unique<AppSession>();
     session->cloud = CloudServices::initialize();
+    session->keeper = std::make_unique<SessionKeeper>(session->cloud->auth(),
+                                                      QCoreApplication::applicationName(),
+                                                      session->cloud->config().projectId);
     session->cloud->store().setSettings(
         { .persistenceEnabled = true, .ignoreUndefinedProperties = false });
     BackgroundTaskManager().start();
@@ -55,6 +60,9 @@ std::unique_ptr<AppSession> startApp(QQuickView &view, const QString &environmen
         qDebug().noquote() << "The root item could not be created:" << view.errors();
         return nullptr;
     }
+    // Not before: the first frame waits for nothing of the keychain's.
+    SessionKeeper *keeper = session->keeper.get();
+    afterNextFrame(view, keeper, [keeper] { keeper->restore(); });
     return session;
 }
 

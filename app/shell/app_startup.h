@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/cloud_services.h"
+#include "services/session_keeper.h"
 
 #include <QHash>
 #include <QString>
@@ -17,13 +18,15 @@ inline const QString defaultEnvironmentFile = QStringLiteral(":/qt/qml/Mensurio/
 struct AppSession
 {
     std::unique_ptr<CloudServices> cloud;
+    std::unique_ptr<SessionKeeper> keeper; // of the cloud's session, so it goes first
     QHash<QString, QString> environment;
 };
 
 // The app's start-up in the host's window, in order: the cloud services from the compiled
 // configuration, the document store's settings (on-device persistence on), the environment
 // asset, then the root item with the converter screen. A failing step is written to the log
-// and ends start-up: the window stays empty and nothing is returned.
+// and ends start-up: the window stays empty and nothing is returned. After the first frame, the
+// session kept from the last run is read from the system keychain and restored.
 std::unique_ptr<AppSession> startApp(QQuickView &view,
                                      const QString &environmentFile = defaultEnvironmentFile);
 

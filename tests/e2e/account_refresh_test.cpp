@@ -84,7 +84,7 @@ TEST_F(AccountRefreshTest, FramesDrawnBeforeTheRefreshRunsRefreshOnce)
     resume();
     std::thread renderThread([this] {
         for (int frame = 0; frame < 3; ++frame)
-            emit view.frameSwapped();
+            emit view->frameSwapped();
     });
     renderThread.join();
     ASSERT_TRUE(waitFor([&] { return log.count("User reloaded successfully.") >= 1; }));

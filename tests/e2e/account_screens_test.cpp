@@ -73,8 +73,11 @@ TEST_F(AccountScreensTest, SigningInTwiceFromTheConverterOnTop)
     const User user = accountWithDocumentWrittenElsewhere(
         email,
         { { "id", "" }, { "email", email }, { "username", "ada" }, { "createdAt", "then" } });
-    session->cloud->auth().signOut();
     ConvertPageModel *home = converterOf(top());
+    // The home screen may have read the new document; signed out from its drawer, it shows
+    // "Login / Signup" again.
+    processEventsFor(300ms);
+    home->signOut();
     resume(); // the home screen now follows the user's changes
 
     for (int signIn = 1; signIn <= 2; ++signIn) {
@@ -151,7 +154,7 @@ TEST_F(AccountScreensTest, TheStandInFailingDuringSignUp)
         EXPECT_EQ(localProfile().value("id"), QVariant());
         // Back to the converter screen for the next case, as a user goes back.
         for (int below = 2; below >= 1; --below) {
-            QTest::keyClick(&view, Qt::Key_Escape);
+            QTest::keyClick(view.get(), Qt::Key_Escape);
             ASSERT_TRUE(waitFor([&] { return settled() && depth() == below; }));
         }
     }

@@ -74,21 +74,42 @@ protected:
     {
         // The local profile of these tests lives in a folder of their own.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferences.path());
-        session = startApp(view);
+        startInWindow();
+    }
+    // The app in a new window, as the host starts it.
+    void startInWindow()
+    {
+        view = std::make_unique<QQuickView>();
+        session = startApp(*view);
         ASSERT_NE(session, nullptr);
-        view.resize(420, 780); // the host's window
-        view.show();
+        view->resize(420, 780); // the host's window
+        view->show();
         // The platform reports the app as resumed when its window comes up; that refresh runs
         // before the test starts.
         ASSERT_TRUE(waitFor([] { return qGuiApp->applicationState() == Qt::ApplicationActive; }));
         processEventsFor(200ms);
-        navigator = view.rootObject()->findChild<QQuickItem *>("navigator");
+        navigator = view->rootObject()->findChild<QQuickItem *>("navigator");
         ASSERT_NE(navigator, nullptr);
+    }
+    // Ends the app, as a user who quits it: its window and everything start-up made go.
+    void endApp()
+    {
+        navigator = nullptr;
+        view.reset();
+        session.reset();
+    }
+    // And starts it again; the window coming up counts as a resume, as it does for a new process.
+    void restartApp()
+    {
+        endApp();
+        startInWindow();
+        resume();
     }
     void TearDown() override
     {
         services.clearFaults();
-        session->cloud->auth().signOut();
+        if (session)
+            session->cloud->auth().signOut();
     }
 
     // The screens on the stack, from the bottom.
@@ -117,7 +138,7 @@ protected:
     {
         ASSERT_NE(item, nullptr);
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
     }
 
     // From the converter screen on top: the settings button, then "Login / Signup".
@@ -191,7 +212,7 @@ protected:
     const QString password = QStringLiteral("Secret12!");
     LogCapture log; // from before the app starts
     QTemporaryDir preferences;
-    QQuickView view;
+    std::unique_ptr<QQuickView> view;
     std::unique_ptr<AppSession> session;
     QQuickItem *navigator = nullptr;
     LocalServices services;

@@ -9,6 +9,7 @@ MENSURIO_PACKAGES=(
     qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
     qml6-module-qtqml-workerscript qml6-module-qttest
     libgtest-dev libgmock-dev libbenchmark-dev
+    qtkeychain-qt6-dev libsecret-1-0 gnome-keyring libsecret-tools dbus
     locales curl bc xvfb xauth nodejs:node npm:npm
 )
 

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "auth_client.h"
+#include "keychain_entry.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <optional>
+
+namespace mensurio {
+
+// Keeps the signed-in session across restarts in the system keychain: one entry per app and
+// cloud project, which every sign-in or new refresh token replaces and a sign-out removes, at
+// once. restore() brings the kept session back at start-up. The entry holds the user's uid, e-mail
+// and refresh token, never the password. Without a usable keychain the app goes on as before,
+// signed in until it quits, and says so once in the log.
+class SessionKeeper : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The entry's service is the application's name, its key names the cloud project.
+    SessionKeeper(AuthClient &auth, const QString &service, const QString &projectId,
+                  QObject *parent = nullptr);
+
+    static QString keyFor(const QString &projectId);
+
+    KeychainEntry &entry() { return m_entry; }
+
+    // Reads the kept session and makes it the current one, unless a sign-in came first.
+    void restore();
+
+    // The entry's contents for a session, and back; none for anything that is not one.
+    static QByteArray encode(const KeptSession &session);
+    static std::optional<KeptSession> decode(const QByteArray &secret);
+
+private:
+    void keep();
+    void kept(const std::optional<QByteArray> &secret, const Result<Done> &result);
+    void giveUp(const ServiceError &error);
+
+    AuthClient &m_auth;
+    KeychainEntry m_entry;
+    bool m_usable = true;
+    bool m_busy = false; // a write or removal is on its way
+    // What the keychain holds as far as this object knows; unknown until a read or a write.
+    std::optional<std::optional<QByteArray>> m_stored;
+};
+
+} // namespace mensurio

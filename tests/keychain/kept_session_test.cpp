@@ -1,0 +1,156 @@
+// The session kept in the system keychain across restarts of the app, against the local
+// services and a real Secret Service (tests/keychain/with_secret_service.sh runs these tests in a
+// private D-Bus session with GNOME Keyring unlocked, locked, or absent).
+
+#include "e2e/app_fixture.h"
+#include "services/keychain_entry.h"
+
+#include <QDirIterator>
+#include <QFile>
+
+namespace mensurio::testing {
+namespace {
+
+class KeychainTest : public AppFixture
+{
+protected:
+    void TearDown() override
+    {
+        AppFixture::TearDown();
+        expectNoSecretAnywhere();
+    }
+
+    ConvertPageModel *model() const { return converterOf(top()); }
+
+    // The app's entry as the keychain holds it now, read afresh; an error fails the test.
+    std::optional<QByteArray> storedEntry()
+    {
+        KeychainEntry entry(QCoreApplication::applicationName(),
+                            SessionKeeper::keyFor(CloudConfig::fromResources().projectId));
+        const auto read = await<std::optional<QByteArray>>(
+            [&](QObject *context, auto done) { entry.read(context, done); });
+        EXPECT_TRUE(read.ok()) << read.error().toString().toStdString();
+        return read.ok() ? read.value() : std::nullopt;
+    }
+
+    // The secrets of the session now signed in, for the scan at the end.
+    void noteSecrets()
+    {
+        auto &auth = session->cloud->auth();
+        secrets << password << auth.keptSession().value().refreshToken;
+        const auto idToken = await<QString>(
+            [&](QObject *context, auto done) { auth.idToken(false, context, done); });
+        ASSERT_TRUE(idToken.ok());
+        secrets << idToken.value();
+    }
+
+    // Neither the password nor a token is in any file of the test's home (where the app keeps its
+    // data and the keyring its files) or its preferences, nor in any line of the log.
+    void expectNoSecretAnywhere()
+    {
+        for (const QString &folder : { QDir::homePath(), preferences.path() }) {
+            QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System,
+                               QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                QFile file(files.next());
+                if (!file.open(QIODevice::ReadOnly))
+                    continue;
+                const QByteArray contents = file.readAll();
+                for (const QString &secret : secrets)
+                    EXPECT_FALSE(contents.contains(secret.toUtf8()))
+                        << file.fileName().toStdString();
+            }
+        }
+        for (const QString &line : log.lines()) {
+            for (const QString &secret : secrets)
+                EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+        }
+    }
+
+    QStringList secrets;
+};
+
+using KeptSession = KeychainTest;
+
+TEST_F(KeptSession, ASignInOutlastsARestartAndASignOutDoesNot)
+{
+    const QString email = uniqueEmail();
+    const User user = accountWithDocument(email);
+    noteSecrets();
+    ASSERT_TRUE(waitFor([&] { return storedEntry().has_value(); }));
+    EXPECT_FALSE(storedEntry()->contains(password.toUtf8()));
+
+    restartApp();
+    ASSERT_TRUE(waitFor([&] { return model()->isLogin(); }));
+    EXPECT_EQ(model()->userEmail(), email);
+    EXPECT_EQ(session->cloud->auth().currentUser()->uid, user.uid);
+    EXPECT_EQ(log.count("The kept session is restored."), 1);
+    noteSecrets(); // the ID token fetched with the kept refresh token
+
+    model()->signOut(); // from the drawer
+    ASSERT_TRUE(waitFor([&] { return !storedEntry().has_value(); }));
+    restartApp();
+    processEventsFor(1s);
+    EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
+    EXPECT_FALSE(model()->isLogin());
+    EXPECT_EQ(log.count("The kept session is restored."), 1);
+}
+
+TEST_F(KeptSession, ASignInAsAnotherUserReplacesTheEntry)
+{
+    accountWithDocument(uniqueEmail());
+    const QString second = uniqueEmail();
+    const User user = accountWithDocument(second);
+    noteSecrets();
+    ASSERT_TRUE(waitFor([&] {
+        const auto entry = storedEntry();
+        return entry && SessionKeeper::decode(*entry)->user.uid == user.uid;
+    }));
+    restartApp();
+    ASSERT_TRUE(waitFor([&] { return model()->isLogin(); }));
+    EXPECT_EQ(model()->userEmail(), second);
+}
+
+// An account disabled or deleted while the app was closed: at the next start the service
+// refuses the kept session, which is then gone from the keychain, and the app is signed out.
+TEST_F(KeptSession, ARefusedSessionIsRemovedAndTheAppStartsSignedOut)
+{
+    for (const auto change : { &LocalServices::disableUser, &LocalServices::deleteUser }) {
+        const User user = accountWithDocument(uniqueEmail());
+        noteSecrets();
+        ASSERT_TRUE(waitFor([&] { return storedEntry().has_value(); }));
+        const auto refusedBefore = log.count("The service refused the session");
+        endApp();
+        (services.*change)(user.uid);
+
+        startInWindow();
+        resume();
+        ASSERT_TRUE(waitFor([&] { return !storedEntry().has_value(); }));
+        EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
+        EXPECT_FALSE(model()->isLogin());
+        EXPECT_EQ(log.count("The service refused the session"), refusedBefore + 1);
+    }
+}
+
+// Without a usable keychain (none on the bus, or its collection locked with nobody to unlock
+// it), a sign-in lasts until the app quits, the log says so once, and nothing waits for it.
+using NoKeychain = KeychainTest;
+
+TEST_F(NoKeychain, ASignInLastsUntilTheAppQuits)
+{
+    const QString email = uniqueEmail();
+    accountWithDocument(email);
+    noteSecrets();
+    ASSERT_TRUE(waitFor([&] { return log.count("The system keychain cannot be used") == 1; }));
+    EXPECT_TRUE(session->cloud->auth().currentUser().has_value());
+    resume();
+    ASSERT_TRUE(waitFor([&] { return model()->isLogin(); })); // signed in, for this run
+
+    restartApp();
+    processEventsFor(1s);
+    EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
+    EXPECT_FALSE(model()->isLogin());
+}
+
+} // namespace
+} // namespace mensurio::testing

@@ -1,0 +1,30 @@
+#include "services/session_keeper.h"
+#include "support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace mensurio {
+namespace {
+
+// What the keychain entry holds reads back as the session it was made from; anything else,
+// such as an entry damaged or left by something else, is no session.
+TEST(KeptSessionEntry, ReadsBackWhatItKeepsAndNothingElse)
+{
+    const KeptSession session { { "uid-1", "ada@example.com" }, "refresh-token-1" };
+    EXPECT_EQ(SessionKeeper::decode(SessionKeeper::encode(session)), session);
+    EXPECT_FALSE(SessionKeeper::encode(session).contains("password"));
+
+    for (const QByteArray &entry : { QByteArray(), QByteArray("not json"), QByteArray("[1]"),
+                                     QByteArray(R"({"uid":"u","email":"a@b.c"})"),
+                                     QByteArray(R"({"email":"a@b.c","refreshToken":"t"})"),
+                                     QByteArray(R"({"uid":1,"refreshToken":"t"})") })
+        EXPECT_EQ(SessionKeeper::decode(entry), std::nullopt) << entry.toStdString();
+}
+
+TEST(KeptSessionEntry, OneEntryPerCloudProject)
+{
+    EXPECT_EQ(SessionKeeper::keyFor("demo-mensurio"), "session:demo-mensurio");
+}
+
+} // namespace
+} // namespace mensurio
