@@ -1,9 +1,9 @@
 #include "keychain_entry.h"
 
-#include <QPointer>
 #include <QTimer>
 #include <memory>
 #include <qt6keychain/keychain.h>
+#include <utility>
 
 namespace mensurio {
 namespace {
@@ -22,22 +22,19 @@ ServiceError keychainError(const QKeychain::Job &job)
 }
 
 // Starts the job and hands its outcome to done once: when it finishes, or as a timeout when it
-// has not finished in time. The job deletes itself when it finishes, whenever that is.
+// has not finished in time; neither once context is gone. The job deletes itself when it
+// finishes, whenever that is.
 template<typename T, typename Outcome>
 void run(QKeychain::Job *job, std::chrono::milliseconds timeout, QObject *context,
          Completion<T> done, Outcome outcome)
 {
     auto pending = std::make_shared<Completion<T>>(std::move(done));
-    const QPointer<QObject> caller(context);
-    const auto finish = [pending, caller](const Result<T> &result) {
-        if (!*pending)
-            return;
-        const auto completion = std::exchange(*pending, nullptr);
-        if (caller)
-            completion(result);
+    const auto finish = [pending](const Result<T> &result) {
+        if (*pending)
+            std::exchange(*pending, nullptr)(result);
     };
     job->setAutoDelete(true);
-    QObject::connect(job, &QKeychain::Job::finished, job,
+    QObject::connect(job, &QKeychain::Job::finished, context,
                      [finish, outcome](QKeychain::Job *finished) { finish(outcome(*finished)); });
     QTimer::singleShot(timeout, context, [finish, timeout] {
         finish(ServiceError {
