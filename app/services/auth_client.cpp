@@ -22,12 +22,6 @@ QJsonObject jsonOf(const QByteArray &body)
     return QJsonDocument::fromJson(body).object();
 }
 
-// An answer that is not a JSON object cannot be the service's, whatever its status said.
-bool isJsonObject(const QByteArray &body)
-{
-    return QJsonDocument::fromJson(body).isObject();
-}
-
 QByteArray jsonBody(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -255,13 +249,13 @@ void AuthClient::reload(QObject *context, Completion<Done> done)
                      jsonBody(request), this,
                      [this, caller, done,
                       sessionNumber = m_sessionNumber](const HttpResponse &response) {
-                         const auto users
-                             = jsonOf(response.body).value(QLatin1String("users")).toArray();
+                         const QJsonDocument answer = QJsonDocument::fromJson(response.body);
+                         const auto users = answer.object().value(QLatin1String("users")).toArray();
                          const auto user = users.isEmpty() ? QJsonObject() : users.at(0).toObject();
                          std::optional<ServiceError> error;
                          if (!response.isSuccess())
                              error = authError(response);
-                         else if (!isJsonObject(response.body))
+                         else if (!answer.isObject()) // whatever its status said, not the service's
                              error = authErrorWithCode(QStringLiteral("internal-error"));
                          else if (users.isEmpty())
                              error = authErrorWithCode(QStringLiteral("user-not-found"));

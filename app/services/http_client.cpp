@@ -28,13 +28,6 @@ bool isStatusError(QNetworkReply::NetworkError error)
             && error <= QNetworkReply::UnknownServerError);
 }
 
-// A failed transfer that brought nothing usable: no answer at all, or part of one.
-Failure failureOf(const QNetworkReply &reply)
-{
-    const bool gotStatus = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    return gotStatus ? Failure::broken : Failure::unreachable;
-}
-
 // The answer as it streams in, and the reason this client cut it off, if it did.
 struct Transfer
 {
@@ -68,8 +61,10 @@ HttpResponse responseOf(QNetworkReply &reply, Transfer &transfer)
         return HttpResponse::failedWith(transfer.cutOff);
     const QNetworkReply::NetworkError error = reply.error();
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if ((error != QNetworkReply::NoError && !isStatusError(error)) || !status.isValid())
-        return HttpResponse::failedWith(failureOf(reply));
+    if (!status.isValid()) // no answer at all
+        return HttpResponse::failedWith(Failure::unreachable);
+    if (error != QNetworkReply::NoError && !isStatusError(error)) // part of one
+        return HttpResponse::failedWith(Failure::broken);
     HttpResponse response;
     response.status = status.toInt();
     if (response.status >= 300 && response.status < 400)
