@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <utility>
 
 namespace mensurio {
 
@@ -63,12 +64,16 @@ void SessionKeeper::restore()
 
 void SessionKeeper::keep()
 {
-    if (!m_usable || m_busy)
+    if (m_busy)
         return; // after the write on its way, kept() looks again
     const auto session = m_auth.keptSession();
     const std::optional<QByteArray> wanted
         = session ? std::optional(encode(*session)) : std::nullopt;
     if (m_stored && *m_stored == wanted)
+        return;
+    // Once the keychain has failed, nothing more is written to it; but a write that timed out
+    // may have landed all the same, so a sign-out still tries to remove it.
+    if (!m_usable && wanted)
         return;
     m_busy = true;
     const auto done = [this, wanted](const Result<Done> &result) { kept(wanted, result); };
@@ -82,6 +87,7 @@ void SessionKeeper::kept(const std::optional<QByteArray> &secret, const Result<D
 {
     m_busy = false;
     if (!result.ok()) {
+        m_stored.reset(); // unknown: the keychain may have done it all the same
         giveUp(result.error());
         return;
     }
@@ -92,7 +98,8 @@ void SessionKeeper::kept(const std::optional<QByteArray> &secret, const Result<D
 void SessionKeeper::giveUp(const ServiceError &error)
 {
     // Once is enough: a keychain that failed would only fail again, or ask again.
-    m_usable = false;
+    if (!std::exchange(m_usable, false))
+        return;
     qDebug().noquote() << "The system keychain cannot be used (" + error.code + ": " + error.message
             + "); a sign-in lasts until the app quits.";
 }

@@ -13,7 +13,8 @@ namespace mensurio {
 // cloud project, which every sign-in or new refresh token replaces and a sign-out removes, at
 // once. restore() brings the kept session back at start-up. The entry holds the user's uid, e-mail
 // and refresh token, never the password. Without a usable keychain the app goes on as before,
-// signed in until it quits, and says so once in the log.
+// signed in until it quits, and says so once in the log; only a sign-out still tries to remove
+// the entry then, in case a write that failed by its timeout landed after all.
 class SessionKeeper : public QObject
 {
     Q_OBJECT
