@@ -7,6 +7,7 @@
 // Usage: mensurio_session_restore [RUNS]   (the local services must be running, and a Secret
 //        Service: bash tests/keychain/with_secret_service.sh unlocked mensurio_session_restore)
 
+#include "app_bench_support.h"
 #include "screens/convert_page_model.h"
 #include "services/cloud_services.h"
 #include "shell/app_startup.h"
@@ -29,27 +30,9 @@
 namespace {
 
 using namespace mensurio;
-
-bool waitFor(const std::function<bool()> &condition)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 20'000)
-        QTest::qWait(1);
-    return condition();
-}
-
-void fail(const char *what)
-{
-    std::fprintf(stderr, "failed: %s\n", what);
-    std::exit(1);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::fail;
+using bench::median;
+using bench::waitFor;
 
 template<typename T, typename Call> T await(Call call)
 {

@@ -11,6 +11,7 @@
 // Usage: mensurio_sign_in_to_frame [RUNS]   (the local services must be running; in a window:
 //                                            Xvfb, or QT_QPA_PLATFORM=offscreen)
 
+#include "app_bench_support.h"
 #include "screens/account_form.h"
 #include "services/cloud_services.h"
 #include "shell/app_startup.h"
@@ -36,33 +37,15 @@
 namespace {
 
 using namespace mensurio;
-
-bool waitFor(const std::function<bool()> &condition)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 20'000)
-        QTest::qWait(1);
-    return condition();
-}
-
-void fail(const char *what)
-{
-    std::fprintf(stderr, "failed: %s\n", what);
-    std::exit(1);
-}
+using bench::fail;
+using bench::median;
+using bench::waitFor;
 
 double cpuMs(clockid_t clock)
 {
     timespec now {};
     clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 class Window
