@@ -2,6 +2,7 @@
 // Closing the window ends the program.
 
 #include "shell/app_startup.h"
+#include "shell/window_frame.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -12,9 +13,8 @@
 
 namespace {
 
-// The window's size, position, title and minimum size, from the host's interface file; the
-// window keeps them whatever size its content asks for.
-void applyInterfaceFile(QQuickView &window)
+// The window's title, size, position and minimum size, from the host's interface file.
+mensurio::WindowFrame applyInterfaceFile(QQuickView &window)
 {
     QFile file(QStringLiteral(":/host/main_window.json"));
     if (!file.open(QIODevice::ReadOnly))
@@ -23,8 +23,8 @@ void applyInterfaceFile(QQuickView &window)
     const auto number
         = [&frame](const char *key) { return frame.value(QLatin1String(key)).toInt(); };
     window.setTitle(frame.value(QLatin1String("title")).toString());
-    window.setMinimumSize({ number("minimumWidth"), number("minimumHeight") });
-    window.setGeometry(number("x"), number("y"), number("width"), number("height"));
+    return { QRect(number("x"), number("y"), number("width"), number("height")),
+             QSize(number("minimumWidth"), number("minimumHeight")) };
 }
 
 // With --smoke-test the program closes its window after the first frame, and says so; it fails
@@ -51,12 +51,14 @@ int main(int argc, char *argv[])
     const bool smokeTest = QGuiApplication::arguments().contains(QStringLiteral("--smoke-test"));
 
     QQuickView window;
-    applyInterfaceFile(window);
+    mensurio::placeWindow(window, applyInterfaceFile(window));
     const auto session = mensurio::startApp(window);
     if (smokeTest) {
         if (!session)
             return 1;
         closeAfterFirstFrame(window);
+    } else {
+        mensurio::rememberWindowFrame(window);
     }
     window.show();
     return QGuiApplication::exec();

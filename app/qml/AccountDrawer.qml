@@ -14,6 +14,9 @@ Item {
     // The item that had the focus before the drawer took it; it gets it back on close.
     property Item focusBefore: null
 
+    // What Tab reaches in the open drawer: the one entry it shows. Tab never leaves the drawer.
+    readonly property Item entry: converter.isLogin ? signOutButton : header
+
     signal loginRequested()
 
     // Also gives the keys back to an open drawer.
@@ -57,6 +60,8 @@ Item {
         color: Theme.paper
         Behavior on x { NumberAnimation { duration: Theme.slideDuration; easing.type: Easing.OutCubic } }
         Keys.onEscapePressed: drawer.close()
+        Keys.onTabPressed: drawer.entry.forceActiveFocus(Qt.TabFocusReason)
+        Keys.onBacktabPressed: drawer.entry.forceActiveFocus(Qt.BacktabFocusReason)
         Accessible.role: Accessible.Pane
         Accessible.name: "Account"
 
@@ -78,28 +83,38 @@ Item {
                 // A link to the sign-in screen while signed out; the address, as plain text, while
                 // signed in.
                 TextLink {
+                    id: header
                     objectName: "accountHeader"
                     anchors.left: parent.left
+                    anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     anchors.margins: 16
                     active: !drawer.converter.isLogin
                     activeRole: Accessible.Button
                     text: active ? "Login / Signup" : drawer.converter.userEmail
+                    elide: Text.ElideRight
                     color: Theme.paper
                     font.pixelSize: Theme.drawerHeaderTextSize
+                    KeyNavigation.tab: drawer.entry
+                    KeyNavigation.backtab: drawer.entry
                     onActivated: drawer.loginRequested()
                 }
             }
             Item { width: 1; height: Theme.drawerGap }
 
-            Button {
+            PressableButton {
+                id: signOutButton
                 objectName: "signOutButton"
                 visible: drawer.converter.isLogin
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Sign Out"
-                focusPolicy: Qt.NoFocus
-                Accessible.name: text
-                background: Rectangle { color: Theme.danger; radius: 30 }
+                padding: 8
+                leftPadding: 20
+                rightPadding: 20
+                focusRingRadius: height / 2
+                KeyNavigation.tab: drawer.entry
+                KeyNavigation.backtab: drawer.entry
+                background: Rectangle { color: Theme.danger; radius: height / 2 }
                 contentItem: Text {
                     text: "Sign Out"
                     color: Theme.paper

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Mensurio
 
-// Two segments, "Mass" and "Length"; the chosen one is filled with the accent colour.
+// Two segments, "Mass" and "Length"; the chosen one is filled with the accent colour. To
+// assistive tools they are radio buttons whose checked state is always the shown category.
 Row {
     id: control
 
@@ -15,6 +16,8 @@ Row {
             { label: "Length", category: ConvertPageModel.Length },
         ]
 
+        // A radio button for its role, which a plain button cannot take on; for the rest it behaves
+        // as the app's other buttons do.
         RadioButton {
             id: segment
             required property var modelData
@@ -24,14 +27,19 @@ Row {
             width: control.width / 2
             height: Theme.segmentHeight
             text: modelData.label
+            // Shown, not toggled: a click only asks for the category, which then checks it.
+            checkable: false
             checked: selected
-            focusPolicy: Qt.NoFocus
             indicator: null
             padding: 0
+            focusPolicy: Qt.TabFocus
             Accessible.name: text
+            Accessible.onPressAction: segment.clicked()
+            Accessible.onToggleAction: segment.clicked()
+            Keys.onReturnPressed: segment.clicked()
+            Keys.onEnterPressed: segment.clicked()
             // The chosen segment stays chosen: only the other one changes anything.
             onClicked: {
-                checked = Qt.binding(() => selected)
                 if (!selected)
                     control.chosen(modelData.category)
             }
@@ -47,6 +55,10 @@ Row {
                 font.pixelSize: Theme.valueSize
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
+            }
+            FocusRing {
+                shown: segment.visualFocus
+                innerRadius: height / 2
             }
         }
     }

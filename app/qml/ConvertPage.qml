@@ -15,58 +15,75 @@ Page {
     // Takes the focus from the fields when none of them should have it.
     Item { id: focusParking }
 
-    ColumnLayout {
-        id: content
-        anchors.centerIn: parent
-        width: Math.min(page.width - 2 * 16, Theme.contentWidth)
-        spacing: Theme.spacing
+    // A window lower than the content scrolls it rather than cutting it.
+    Flickable {
+        id: scroller
+        objectName: "scroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, content.implicitHeight + 2 * Theme.pageMargin)
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollIndicator.vertical: ScrollIndicator {}
 
-        RowLayout {
-            Layout.fillWidth: true
+        ColumnLayout {
+            id: content
+            objectName: "content"
+            anchors.centerIn: parent
+            width: Math.min(page.width - 2 * Theme.pageMargin, Theme.contentWidth)
+            spacing: Theme.spacing
 
-            Label {
-                text: "Mensurio"
-                font.pixelSize: Theme.titleSize
-                font.bold: true
-                color: Theme.ink
+            RowLayout {
                 Layout.fillWidth: true
-            }
-            RoundButton {
-                objectName: "settingsButton"
-                implicitWidth: Theme.settingsButtonSize
-                implicitHeight: Theme.settingsButtonSize
-                padding: 4
-                focusPolicy: Qt.NoFocus
-                icon.source: "assets/setting.png"
-                icon.color: "transparent"
-                display: AbstractButton.IconOnly
-                Accessible.name: "Settings"
-                onClicked: {
-                    drawerLoader.active = true
-                    drawerLoader.item.open()
+
+                Label {
+                    text: "Mensurio"
+                    font.pixelSize: Theme.titleSize
+                    font.bold: true
+                    color: Theme.ink
+                    Layout.fillWidth: true
+                }
+                PressableButton {
+                    objectName: "settingsButton"
+                    implicitWidth: Theme.settingsButtonSize
+                    implicitHeight: Theme.settingsButtonSize
+                    padding: 4
+                    text: "Settings"
+                    focusRingRadius: width / 2
+                    contentItem: Image {
+                        source: "assets/setting.png"
+                        sourceSize.width: 2 * Theme.settingsButtonSize
+                        fillMode: Image.PreserveAspectFit
+                    }
+                    onClicked: {
+                        drawerLoader.active = true
+                        drawerLoader.item.open()
+                    }
                 }
             }
-        }
 
-        CategorySwitch {
-            Layout.fillWidth: true
-            category: page.converter.category
-            onChosen: (category) => {
-                // The field that had the focus lets it go: its row now shows the other category.
-                focusParking.forceActiveFocus()
-                page.converter.category = category
+            CategorySwitch {
+                Layout.fillWidth: true
+                category: page.converter.category
+                onChosen: (category) => {
+                    // The field that had the focus lets it go: its row now shows the other
+                    // category. A segment that has the keyboard's focus keeps it.
+                    if (page.converter.focusedRow >= 0)
+                        focusParking.forceActiveFocus()
+                    page.converter.category = category
+                }
             }
-        }
 
-        InputRow { converter: page.converter; Layout.fillWidth: true }
-        OutputRow1 { converter: page.converter; Layout.fillWidth: true }
-        OutputRow2 { converter: page.converter; Layout.fillWidth: true }
-        OutputRow3 { converter: page.converter; Layout.fillWidth: true }
+            InputRow { converter: page.converter; Layout.fillWidth: true }
+            OutputRow1 { converter: page.converter; Layout.fillWidth: true }
+            OutputRow2 { converter: page.converter; Layout.fillWidth: true }
+            OutputRow3 { converter: page.converter; Layout.fillWidth: true }
 
-        CustomNumpad {
-            Layout.alignment: Qt.AlignHCenter
-            windowWidth: page.width
-            onKeyTapped: (label) => page.converter.keyTapped(label)
+            CustomNumpad {
+                Layout.alignment: Qt.AlignHCenter
+                windowWidth: page.width
+                onKeyTapped: (label) => page.converter.keyTapped(label)
+            }
         }
     }
 

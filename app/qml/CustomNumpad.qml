@@ -28,6 +28,7 @@ Row {
                         required property string modelData
                         objectName: "key " + modelData
                         text: modelData
+                        Accessible.name: layout.spokenName(modelData)
                         width: layout.keyWidth
                         height: layout.keyHeight
                         onClicked: numpad.keyTapped(text)
@@ -40,6 +41,7 @@ Row {
     KeypadKey {
         objectName: "key " + layout.resetLabel
         text: layout.resetLabel
+        Accessible.name: layout.spokenName(text)
         width: layout.keyWidth
         height: layout.resetKeyHeight
         anchors.verticalCenter: parent.verticalCenter

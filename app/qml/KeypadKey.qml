@@ -1,12 +1,10 @@
 import QtQuick
-import QtQuick.Controls
 
 // A raised white key with a black label.
-AbstractButton {
+PressableButton {
     id: key
 
-    focusPolicy: Qt.NoFocus
-    Accessible.name: text
+    focusRingRadius: Theme.keyRadius
 
     background: Item {
         Rectangle { // the shadow that raises the key

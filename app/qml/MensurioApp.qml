@@ -10,6 +10,13 @@ Item {
     Material.accent: Theme.accent
     Material.primary: Theme.accent
 
+    // Ctrl+Q (Cmd+Q on macOS) closes the window as its close button does, which ends the app.
+    Shortcut {
+        sequences: [StandardKey.Quit]
+        context: Qt.ApplicationShortcut
+        onActivated: app.Window.window.close()
+    }
+
     StackView {
         id: navigator
         objectName: "navigator"

@@ -1,15 +1,18 @@
 import QtQuick
 import QtQuick.Controls
 
-// Text that acts as a link while active: a pointing hand over it, and a tap or a screen reader's
-// press activates it. Inactive, it is plain text. An item around a label rather than a control:
-// a Label insists on being static text to accessibility, whatever role it is given.
+// Text that acts as a link while active: a pointing hand over it, and a tap, Space, Return or a
+// screen reader's press activates it; Tab reaches it, with a ring. Inactive, it is plain text.
+// Text cut to its width keeps all of it in a tool tip and in its accessible name. An item around
+// a label rather than a control: a Label insists on being static text to accessibility,
+// whatever role it is given.
 Item {
     id: link
 
     property alias text: label.text
     property alias color: label.color
     property alias font: label.font
+    property alias elide: label.elide
     property bool active: true
     // What a screen reader calls it while active.
     property int activeRole: Accessible.Link
@@ -18,17 +21,29 @@ Item {
 
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
+    activeFocusOnTab: active
     Accessible.role: active ? activeRole : Accessible.StaticText
     Accessible.name: text
     Accessible.onPressAction: if (active) link.activated()
+    Keys.onSpacePressed: link.activated()
+    Keys.onReturnPressed: link.activated()
+    Keys.onEnterPressed: link.activated()
+    ToolTip.visible: label.truncated && hover.hovered
+    ToolTip.text: text
+    ToolTip.delay: Theme.toolTipDelay
 
     Label {
         id: label
+        width: link.width
         Accessible.ignored: true
     }
+    FocusRing {
+        shown: link.activeFocus
+        innerRadius: 2
+    }
     HoverHandler {
-        enabled: link.active
-        cursorShape: Qt.PointingHandCursor
+        id: hover
+        cursorShape: link.active ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
     TapHandler {
         enabled: link.active

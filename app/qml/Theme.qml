@@ -10,8 +10,12 @@ QtObject {
     readonly property color muted: "#9E9E9E"
     readonly property color scrim: "#52000000"
     readonly property color messageBar: "#323232"
+    // Dark blue: it stands out on the white and on the accent colour alike.
+    readonly property color focusRing: "#1565C0"
 
     readonly property int spacing: 20
+    readonly property int pageMargin: 16
+    readonly property int focusRingWidth: 2
     readonly property int contentWidth: 400
     readonly property int titleSize: 30
     readonly property int settingsButtonSize: 30
@@ -32,4 +36,5 @@ QtObject {
     readonly property int accountTitleSize: 36
     readonly property int messageBarHeight: 48
     readonly property int messageDuration: 4000
+    readonly property int toolTipDelay: 600
 }

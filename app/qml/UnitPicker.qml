@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Mensurio
 
 // A wheel of the category's units in a panel that slides up from the bottom. Every change of the
-// centre item is reported at once; a click outside closes it and changes nothing more.
+// centre item is reported at once; a click outside, Escape or Return closes it and changes
+// nothing more.
 Popup {
     id: picker
 
@@ -60,7 +61,14 @@ Popup {
         model: picker.units
         wrap: false
         visibleItemCount: 5
+        focus: true
+        Accessible.role: Accessible.List
         Accessible.name: "Unit"
+        // Up and Down move by one unit; Return and Enter close the picker as Escape does.
+        Keys.onUpPressed: currentIndex = turns.stepped(currentIndex, count, -1)
+        Keys.onDownPressed: currentIndex = turns.stepped(currentIndex, count, 1)
+        Keys.onReturnPressed: picker.close()
+        Keys.onEnterPressed: picker.close()
 
         delegate: Label {
             required property string modelData
@@ -72,8 +80,22 @@ Popup {
             color: Theme.ink
             scale: Math.abs(Tumbler.displacement) < 0.5 ? Theme.pickerMagnification : 1.0
             opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2 + 1)
+            Accessible.role: Accessible.ListItem
+            Accessible.name: modelData
+            Accessible.selectable: true
+            Accessible.selected: index === wheel.currentIndex
+            Accessible.onPressAction: wheel.currentIndex = index
         }
 
         onCurrentIndexChanged: if (reporting) picker.picked(currentIndex, picker.category)
+
+        // The wheel moves one unit a notch; the wheel's own handling moves it more.
+        WheelSteps { id: turns }
+        MouseArea {
+            anchors.fill: parent
+            z: 1
+            acceptedButtons: Qt.NoButton
+            onWheel: (event) => wheel.currentIndex = turns.indexAfterTurn(wheel.currentIndex, wheel.count, event.angleDelta.y)
+        }
     }
 }

@@ -15,6 +15,8 @@ Rectangle {
     property color valueColor: Theme.accent
     readonly property alias valueField: field
     readonly property bool hasFocus: converter.focusedRow === row
+    readonly property string unit: converter.units[converter.unitIndices[row]] ?? ""
+    readonly property bool pickerOpen: picker.item ? picker.item.opened : false
 
     color: Theme.paper
     border.color: Theme.accent
@@ -26,13 +28,13 @@ Rectangle {
         anchors.leftMargin: 16
         anchors.rightMargin: 16
 
-        AbstractButton {
+        PressableButton {
             id: unitButton
             objectName: "unitButton"
-            text: valueRow.converter.units[valueRow.converter.unitIndices[valueRow.row]] ?? ""
-            focusPolicy: Qt.NoFocus
+            text: valueRow.unit
             Layout.fillHeight: true
-            Accessible.name: text
+            focusRingRadius: 4
+            Accessible.description: "Choose the unit"
             contentItem: Text {
                 text: unitButton.text
                 color: valueRow.symbolColor
@@ -52,6 +54,10 @@ Rectangle {
         TextField {
             id: field
             objectName: "valueField"
+            // Wider than the field, the value is cut at its start: a mark says so, and the tool
+            // tip and the accessible text hold all of it.
+            readonly property bool cut: contentWidth > width - leftPadding - rightPadding
+
             Layout.preferredWidth: Theme.valueFieldWidth
             Layout.fillHeight: true
             topPadding: 0
@@ -67,9 +73,30 @@ Rectangle {
             cursorDelegate: Item {}
             Accessible.role: Accessible.EditableText
             Accessible.readOnly: true
-            Accessible.name: text
+            Accessible.editable: false
+            Accessible.name: valueRow.unit + " value"
+            ToolTip.visible: cut && hovered
+            ToolTip.text: text
+            ToolTip.delay: Theme.toolTipDelay
             onActiveFocusChanged: valueRow.converter.setFieldFocus(valueRow.row, activeFocus)
             onReleased: valueRow.converter.setSelection(valueRow.row, selectionStart, selectionEnd)
+
+            Rectangle {
+                objectName: "cutMark"
+                visible: field.cut
+                height: parent.height
+                width: field.leftPadding + ellipsis.implicitWidth
+                color: valueRow.color
+
+                Text {
+                    id: ellipsis
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "\u2026"
+                    font: field.font
+                    color: field.color
+                }
+            }
         }
     }
 

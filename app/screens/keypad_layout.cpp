@@ -34,4 +34,13 @@ QVariantList KeypadLayout::keyRows()
     return rows;
 }
 
+QString KeypadLayout::spokenName(const QString &label)
+{
+    if (label == QStringLiteral("\u232B"))
+        return QStringLiteral("Delete last digit");
+    if (label == resetLabel())
+        return QStringLiteral("Reset");
+    return label;
+}
+
 } // namespace mensurio

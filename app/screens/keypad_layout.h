@@ -34,6 +34,8 @@ public:
     // "1" "2" "3" / "4" "5" "6" / "7" "8" "9" / "." "0" "⌫"
     static QVariantList keyRows();
     static QString resetLabel() { return QStringLiteral("\u21BA"); }
+    // What a screen reader says for a key: what "⌫" and "↺" do, the label for the others.
+    Q_INVOKABLE static QString spokenName(const QString &label);
 
 signals:
     void sizeChanged();

@@ -58,21 +58,22 @@ TEST(Accessibility, EveryControlHasItsRoleAndName)
     collect(QAccessible::queryAccessibleInterface(&view), nodes);
 
     const auto buttons = namesWithRole(nodes, QAccessible::Button);
-    for (const char *name : { "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "0", "\u232B",
-                              "\u21BA", "Settings", "g", "kg", "mg", "cg" })
+    for (const char *name : { "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "0",
+                              "Delete last digit", "Reset", "Settings", "g", "kg", "mg", "cg" })
         EXPECT_TRUE(buttons.count(name)) << "no button named " << name;
     EXPECT_EQ(namesWithRole(nodes, QAccessible::RadioButton),
               (std::set<std::string> { "Mass", "Length" }));
 
-    int valueFields = 0;
+    std::set<std::string> valueFields;
     for (const auto &node : nodes) {
         if (node.role != QAccessible::EditableText)
             continue;
-        ++valueFields;
+        valueFields.insert(node.name);
         EXPECT_TRUE(node.readOnly);
         EXPECT_EQ(node.value, "0");
     }
-    EXPECT_EQ(valueFields, 4);
+    EXPECT_EQ(valueFields,
+              (std::set<std::string> { "g value", "kg value", "mg value", "cg value" }));
 }
 
 QQuickItem *itemNamed(QQuickView &view, const char *name)

@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Controls
+
+// A button that a keyboard and an assistive tool press just as a click does. Tab gives it the
+// focus and a ring shows it; a click does not, so a value field keeps the focus while its keys
+// are clicked. Space, Return and Enter press it, and so does a screen reader's Press action,
+// all through the one clicked signal.
+AbstractButton {
+    id: button
+
+    // The corner radius of the ring, to follow the button's own shape.
+    property real focusRingRadius: 0
+
+    focusPolicy: Qt.TabFocus
+    Accessible.name: text
+    Accessible.onPressAction: button.clicked()
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
+
+    FocusRing {
+        shown: button.visualFocus
+        innerRadius: button.focusRingRadius
+    }
+}
