@@ -57,7 +57,7 @@ Page {
         contentWidth: width
         contentHeight: Math.max(height, column.implicitHeight + 2 * Theme.spacing)
         boundsBehavior: Flickable.StopAtBounds
-        ScrollIndicator.vertical: ScrollIndicator {}
+        ScrollIndicator.vertical: ScrollIndicator { Accessible.ignored: true }
 
         ColumnLayout {
             id: column

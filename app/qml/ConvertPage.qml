@@ -15,74 +15,83 @@ Page {
     // Takes the focus from the fields when none of them should have it.
     Item { id: focusParking }
 
-    // A window lower than the content scrolls it rather than cutting it.
-    Flickable {
-        id: scroller
-        objectName: "scroller"
+    // Assistive tools reach none of the converter's controls while the drawer or a unit picker
+    // covers them.
+    AccessibleCover {
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: Math.max(height, content.implicitHeight + 2 * Theme.pageMargin)
-        interactive: contentHeight > height
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollIndicator.vertical: ScrollIndicator {}
+        covered: (drawerLoader.item && drawerLoader.item.opened) || row0.pickerOpen
+                 || row1.pickerOpen || row2.pickerOpen || row3.pickerOpen
+        Accessible.role: Accessible.Grouping
 
-        ColumnLayout {
-            id: content
-            objectName: "content"
-            anchors.centerIn: parent
-            width: Math.min(page.width - 2 * Theme.pageMargin, Theme.contentWidth)
-            spacing: Theme.spacing
+        // A window lower than the content scrolls it rather than cutting it.
+        Flickable {
+            id: scroller
+            objectName: "scroller"
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: Math.max(height, content.implicitHeight + 2 * Theme.pageMargin)
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollIndicator.vertical: ScrollIndicator { Accessible.ignored: true }
 
-            RowLayout {
-                Layout.fillWidth: true
+            ColumnLayout {
+                id: content
+                objectName: "content"
+                anchors.centerIn: parent
+                width: Math.min(page.width - 2 * Theme.pageMargin, Theme.contentWidth)
+                spacing: Theme.spacing
 
-                Label {
-                    text: "Mensurio"
-                    font.pixelSize: Theme.titleSize
-                    font.bold: true
-                    color: Theme.ink
+                RowLayout {
                     Layout.fillWidth: true
-                }
-                PressableButton {
-                    objectName: "settingsButton"
-                    implicitWidth: Theme.settingsButtonSize
-                    implicitHeight: Theme.settingsButtonSize
-                    padding: 4
-                    text: "Settings"
-                    focusRingRadius: width / 2
-                    contentItem: Image {
-                        source: "assets/setting.png"
-                        sourceSize.width: 2 * Theme.settingsButtonSize
-                        fillMode: Image.PreserveAspectFit
+
+                    Label {
+                        text: "Mensurio"
+                        font.pixelSize: Theme.titleSize
+                        font.bold: true
+                        color: Theme.ink
+                        Layout.fillWidth: true
                     }
-                    onClicked: {
-                        drawerLoader.active = true
-                        drawerLoader.item.open()
+                    PressableButton {
+                        objectName: "settingsButton"
+                        implicitWidth: Theme.settingsButtonSize
+                        implicitHeight: Theme.settingsButtonSize
+                        padding: 4
+                        text: "Settings"
+                        focusRingRadius: width / 2
+                        contentItem: Image {
+                            source: "assets/setting.png"
+                            sourceSize.width: 2 * Theme.settingsButtonSize
+                            fillMode: Image.PreserveAspectFit
+                        }
+                        onClicked: {
+                            drawerLoader.active = true
+                            drawerLoader.item.open()
+                        }
                     }
                 }
-            }
 
-            CategorySwitch {
-                Layout.fillWidth: true
-                category: page.converter.category
-                onChosen: (category) => {
-                    // The field that had the focus lets it go: its row now shows the other
-                    // category. A segment that has the keyboard's focus keeps it.
-                    if (page.converter.focusedRow >= 0)
-                        focusParking.forceActiveFocus()
-                    page.converter.category = category
+                CategorySwitch {
+                    Layout.fillWidth: true
+                    category: page.converter.category
+                    onChosen: (category) => {
+                        // The field that had the focus lets it go: its row now shows the other
+                        // category. A segment that has the keyboard's focus keeps it.
+                        if (page.converter.focusedRow >= 0)
+                            focusParking.forceActiveFocus()
+                        page.converter.category = category
+                    }
                 }
-            }
 
-            InputRow { converter: page.converter; Layout.fillWidth: true }
-            OutputRow1 { converter: page.converter; Layout.fillWidth: true }
-            OutputRow2 { converter: page.converter; Layout.fillWidth: true }
-            OutputRow3 { converter: page.converter; Layout.fillWidth: true }
+                InputRow { id: row0; converter: page.converter; Layout.fillWidth: true }
+                OutputRow1 { id: row1; converter: page.converter; Layout.fillWidth: true }
+                OutputRow2 { id: row2; converter: page.converter; Layout.fillWidth: true }
+                OutputRow3 { id: row3; converter: page.converter; Layout.fillWidth: true }
 
-            CustomNumpad {
-                Layout.alignment: Qt.AlignHCenter
-                windowWidth: page.width
-                onKeyTapped: (label) => page.converter.keyTapped(label)
+                CustomNumpad {
+                    Layout.alignment: Qt.AlignHCenter
+                    windowWidth: page.width
+                    onKeyTapped: (label) => page.converter.keyTapped(label)
+                }
             }
         }
     }

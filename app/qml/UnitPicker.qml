@@ -48,54 +48,63 @@ Popup {
         NumberAnimation { property: "y"; to: picker.parent.height; duration: 150 }
     }
 
-    Tumbler {
-        id: wheel
-        objectName: "wheel"
-        property bool reporting: false
-
-        // Five items of the wheel's item height, centred in the panel.
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.verticalCenter: parent.verticalCenter
-        width: parent.width
-        height: visibleItemCount * Theme.pickerItemHeight
-        model: picker.units
-        wrap: false
-        visibleItemCount: 5
+    // To assistive tools a list named "Unit" whose centre item is selected; a screen reader's press
+    // on an item centres it. It has the keys: Up and Down move by one unit, Return and Enter
+    // close the picker as Escape does.
+    Item {
+        id: unitList
+        anchors.fill: parent
         focus: true
         Accessible.role: Accessible.List
         Accessible.name: "Unit"
-        // Up and Down move by one unit; Return and Enter close the picker as Escape does.
-        Keys.onUpPressed: currentIndex = turns.stepped(currentIndex, count, -1)
-        Keys.onDownPressed: currentIndex = turns.stepped(currentIndex, count, 1)
+        Keys.onUpPressed: wheel.currentIndex = turns.stepped(wheel.currentIndex, wheel.count, -1)
+        Keys.onDownPressed: wheel.currentIndex = turns.stepped(wheel.currentIndex, wheel.count, 1)
         Keys.onReturnPressed: picker.close()
         Keys.onEnterPressed: picker.close()
 
-        delegate: Label {
-            required property string modelData
-            required property int index
-            text: modelData
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            font.pixelSize: Theme.valueSize
-            color: Theme.ink
-            scale: Math.abs(Tumbler.displacement) < 0.5 ? Theme.pickerMagnification : 1.0
-            opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2 + 1)
-            Accessible.role: Accessible.ListItem
-            Accessible.name: modelData
-            Accessible.selectable: true
-            Accessible.selected: index === wheel.currentIndex
-            Accessible.onPressAction: wheel.currentIndex = index
-        }
+        Tumbler {
+            id: wheel
+            objectName: "wheel"
+            property bool reporting: false
 
-        onCurrentIndexChanged: if (reporting) picker.picked(currentIndex, picker.category)
+            // Five items of the wheel's item height, centred in the panel.
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width
+            height: visibleItemCount * Theme.pickerItemHeight
+            model: picker.units
+            wrap: false
+            visibleItemCount: 5
+            focusPolicy: Qt.NoFocus
+            Accessible.ignored: true // the list above stands for it
 
-        // The wheel moves one unit a notch; the wheel's own handling moves it more.
-        WheelSteps { id: turns }
-        MouseArea {
-            anchors.fill: parent
-            z: 1
-            acceptedButtons: Qt.NoButton
-            onWheel: (event) => wheel.currentIndex = turns.indexAfterTurn(wheel.currentIndex, wheel.count, event.angleDelta.y)
+            delegate: Text {
+                required property string modelData
+                required property int index
+                text: modelData
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                font.pixelSize: Theme.valueSize
+                color: Theme.ink
+                scale: Math.abs(Tumbler.displacement) < 0.5 ? Theme.pickerMagnification : 1.0
+                opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2 + 1)
+                Accessible.role: Accessible.ListItem
+                Accessible.name: modelData
+                Accessible.selectable: true
+                Accessible.selected: index === wheel.currentIndex
+                Accessible.onPressAction: wheel.currentIndex = index
+            }
+
+            onCurrentIndexChanged: if (reporting) picker.picked(currentIndex, picker.category)
+
+            // One wheel notch moves one unit; the wheel's own handling moves it more.
+            WheelSteps { id: turns }
+            MouseArea {
+                anchors.fill: parent
+                z: 1
+                acceptedButtons: Qt.NoButton
+                onWheel: (event) => wheel.currentIndex = turns.indexAfterTurn(wheel.currentIndex, wheel.count, event.angleDelta.y)
+            }
         }
     }
 }

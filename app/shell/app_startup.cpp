@@ -1,6 +1,7 @@
 #include "app_startup.h"
 
 #include "environment_file.h"
+#include "screens/accessible_elements.h"
 #include "screens/after_next_frame.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,7 @@ std::unique_ptr<AppSession> startApp(QQuickView &view, const QString &environmen
     // Number texts never follow the user's locale; everything else speaks US English.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    installAccessibleElements();
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Mensurio/MensurioApp.qml")));
