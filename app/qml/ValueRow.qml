@@ -75,11 +75,14 @@ Rectangle {
             Accessible.readOnly: true
             Accessible.editable: false
             Accessible.name: valueRow.unit + " value"
-            ToolTip.visible: cut && hovered
+            ToolTip.visible: cut && pointer.hovered
             ToolTip.text: text
             ToolTip.delay: Theme.toolTipDelay
             onActiveFocusChanged: valueRow.converter.setFieldFocus(valueRow.row, activeFocus)
             onReleased: valueRow.converter.setSelection(valueRow.row, selectionStart, selectionEnd)
+
+            // Whatever the platform's hover setting, which turns the control's own off.
+            HoverHandler { id: pointer }
 
             Rectangle {
                 objectName: "cutMark"

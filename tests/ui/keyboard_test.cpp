@@ -1,0 +1,151 @@
+// The converter with the keyboard alone: Tab reaches every control in reading order, Space and
+// Return press them, the drawer and the picker keep the keys until Escape, and Ctrl+Q ends.
+
+#include "app_window.h"
+
+#include <QAccessible>
+#include <QQuickWindow>
+#include <string>
+#include <vector>
+
+namespace mensurio::testing {
+namespace {
+
+class Keyboard : public AppWindow
+{
+protected:
+    // What a screen reader would call the item that has the focus.
+    std::string focused() const
+    {
+        QQuickItem *item = view.activeFocusItem();
+        QAccessibleInterface *element
+            = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        return element ? element->text(QAccessible::Name).toStdString() : "(none)";
+    }
+    void tabTo(const char *name)
+    {
+        for (int i = 0; i < 40 && focused() != name; ++i)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(focused(), name);
+    }
+    bool drawerOpen() const
+    {
+        return item("drawer") && item("drawer")->property("opened").toBool();
+    }
+};
+
+TEST_F(Keyboard, TabReachesEveryControlInReadingOrderAndComesRound)
+{
+    QAccessible::setActive(true); // the names the test reads
+    tabTo("Settings");
+    std::vector<std::string> order;
+    for (int i = 0; i < 29; ++i) {
+        order.push_back(focused());
+        press(Qt::Key_Tab);
+    }
+    const std::vector<std::string> expected {
+        "Settings",
+        "Mass",
+        "Length",
+        "g",
+        "g value",
+        "kg",
+        "kg value",
+        "mg",
+        "mg value",
+        "cg",
+        "cg value",
+        "1",
+        "2",
+        "3",
+        "4",
+        "5",
+        "6",
+        "7",
+        "8",
+        "9",
+        ".",
+        "0",
+        "Delete last digit",
+        "Reset",
+        "Settings",
+        "Mass",
+        "Length",
+        "g",
+        "g value",
+    };
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(Keyboard, SpaceAndReturnOnAKeyEditTheActiveFieldWhichKeepsItsPlace)
+{
+    QAccessible::setActive(true);
+    tabTo("cg value"); // the active field from now on
+    tabTo("7");
+    press(Qt::Key_Space);
+    tabTo("0");
+    press(Qt::Key_Return);
+    EXPECT_EQ(valueOf(3), "70");
+    EXPECT_EQ(valueOf(2), "700"); // the other rows follow
+    EXPECT_TRUE(item("key 0")->property("visualFocus").toBool()) << "no ring on the key";
+
+    // A click on a key leaves the focus where it was.
+    click(item("key 5"));
+    EXPECT_EQ(valueOf(3), "705");
+    EXPECT_EQ(focused(), "0");
+}
+
+TEST_F(Keyboard, TheSegmentsSwitchTheCategoryAndKeepTheFocus)
+{
+    QAccessible::setActive(true);
+    tabTo("Length");
+    press(Qt::Key_Space);
+    EXPECT_EQ(unitOf(0), "m");
+    EXPECT_EQ(focused(), "Length");
+    tabTo("Mass");
+    press(Qt::Key_Return);
+    EXPECT_EQ(unitOf(0), "g");
+}
+
+TEST_F(Keyboard, TheDrawerKeepsTabAndClosesOnEscapeFromAnyFocus)
+{
+    QAccessible::setActive(true);
+    tabTo("Settings");
+    press(Qt::Key_Space);
+    ASSERT_TRUE(drawerOpen());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), "Login / Signup");
+    press(Qt::Key_Tab);
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(focused(), "Login / Signup") << "Tab left the drawer";
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(drawerOpen());
+    EXPECT_EQ(focused(), "Settings");
+
+    press(Qt::Key_Return);
+    ASSERT_TRUE(drawerOpen());
+    press(Qt::Key_Tab);
+    press(Qt::Key_Return);
+    QQuickItem *navigator = item("navigator");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return navigator->property("depth").toInt() == 2; }));
+}
+
+TEST_F(Keyboard, ThePickerMovesWithUpAndDownAndClosesOnReturn)
+{
+    QAccessible::setActive(true);
+    tabTo("kg");
+    press(Qt::Key_Space);
+    QQuickItem *picker = item("wheel")->parentItem(); // the list with the keys
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->hasActiveFocus(); }));
+    press(Qt::Key_Down);
+    EXPECT_EQ(unitOf(1), "mg");
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    press(Qt::Key_Up); // stops at the first unit
+    EXPECT_EQ(unitOf(1), "g");
+    press(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == "g"; })) << "the focus did not come back";
+}
+
+} // namespace
+} // namespace mensurio::testing

@@ -1,0 +1,105 @@
+// A value too long for its field, and the unit picker under a mouse wheel or a touchpad.
+
+#include "app_window.h"
+#include "screens/wheel_steps.h"
+
+#include <QAccessible>
+#include <QQuickWindow>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace mensurio::testing {
+namespace {
+
+TEST(WheelSteps, ANotchIsOneStepAndSmallTurnsAddUp)
+{
+    struct Turn
+    {
+        int angleDelta;
+        int index; // after the turn, from index 1 of 4
+    };
+    const std::vector<std::vector<Turn>> cases {
+        { { -120, 2 } }, // a notch down: the next unit
+        { { 120, 0 } },
+        { { -240, 3 } },
+        { { -480, 3 } }, // kept inside the list
+        { { 480, 0 } },
+        { { -60, 1 }, { -60, 2 } }, // a touchpad's half notches
+        { { -100, 1 }, { 100, 1 }, { -100, 1 } }, // a turn back drops what was left
+        { { -150, 2 }, { -90, 3 } }, // the rest carries on
+    };
+    for (const auto &turns : cases) {
+        WheelSteps steps;
+        int index = 1;
+        for (const auto &[angleDelta, expected] : turns) {
+            index = steps.indexAfterTurn(index, 4, angleDelta);
+            EXPECT_EQ(index, expected) << "after a turn of " << angleDelta;
+        }
+    }
+}
+
+// Whether a visible label under item shows text: a tool tip's, in the window's overlay.
+bool shownText(QQuickItem *item, const QString &text)
+{
+    if (!item->isVisible())
+        return false;
+    if (item->inherits("QQuickText") && item->property("text") == text)
+        return true;
+    const QList<QQuickItem *> children = item->childItems();
+    return std::any_of(children.cbegin(), children.cend(),
+                       [&](QQuickItem *child) { return shownText(child, text); });
+}
+
+class ValueAndPicker : public AppWindow
+{
+protected:
+    void tap(const QString &keys)
+    {
+        for (const QChar key : keys)
+            click(item(QStringLiteral("key ") + key));
+    }
+    void turnWheel(QQuickItem *target, int angleDelta)
+    {
+        const QPointF at = target->mapToScene({ target->width() / 2, target->height() / 2 });
+        QWheelEvent event(at, view.mapToGlobal(at), {}, { 0, angleDelta }, Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&view, &event);
+    }
+};
+
+TEST_F(ValueAndPicker, AValueWiderThanItsFieldIsMarkedAndOfferedWhole)
+{
+    QQuickItem *field = item("valueField", row(2));
+    QQuickItem *mark = item("cutMark", row(2));
+    tap("12345");
+    EXPECT_FALSE(mark->isVisible()) << "a short value is marked";
+
+    tap("123456789012345"); // twenty digits of g: 1.2345123456789013e+22 mg
+    const QString whole = valueOf(2);
+    ASSERT_GT(whole.size(), 20);
+    EXPECT_TRUE(mark->isVisible());
+    QAccessible::setActive(true);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Value), whole);
+
+    QTest::mouseMove(&view,
+                     field->mapToScene({ field->width() / 2, field->height() / 2 }).toPoint());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownText(view.contentItem(), whole); }))
+        << "no tool tip with the whole value";
+}
+
+TEST_F(ValueAndPicker, OneWheelNotchMovesThePickerOneUnit)
+{
+    click(item("unitButton", row(3))); // cg
+    QQuickItem *wheel = item("wheel");
+    ASSERT_NE(wheel, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wheel->isVisible(); }));
+    turnWheel(wheel, 120); // up: the unit before
+    EXPECT_EQ(unitOf(3), "mg");
+    turnWheel(wheel, 120);
+    EXPECT_EQ(unitOf(3), "kg");
+    turnWheel(wheel, -120);
+    EXPECT_EQ(unitOf(3), "mg");
+}
+
+} // namespace
+} // namespace mensurio::testing
