@@ -16,7 +16,7 @@ Rectangle {
     readonly property alias valueField: field
     readonly property bool hasFocus: converter.focusedRow === row
     readonly property string unit: converter.units[converter.unitIndices[row]] ?? ""
-    readonly property bool pickerOpen: picker.item ? picker.item.opened : false
+    readonly property bool pickerOpen: picker.item ? picker.item.visible : false
 
     color: Theme.paper
     border.color: Theme.accent

@@ -10,6 +10,7 @@ MENSURIO_PACKAGES=(
     qml6-module-qtqml-workerscript qml6-module-qttest
     libgtest-dev libgmock-dev libbenchmark-dev
     qtkeychain-qt6-dev libsecret-1-0 gnome-keyring libsecret-tools dbus
+    libatspi2.0-dev at-spi2-core openbox x11-utils xdotool
     locales curl bc xvfb xauth nodejs:node npm:npm
 )
 

@@ -1,0 +1,299 @@
+// The app as a screen reader meets it: the real program on a desktop of its own (on_desktop.sh),
+// read and driven over the accessibility bus (AT-SPI) with libatspi, as Orca does.
+
+#include <QProcess>
+#include <QString>
+#include <atspi/atspi.h>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// One accessible object of the bus, released when it goes.
+class Element
+{
+public:
+    Element() = default;
+    explicit Element(AtspiAccessible *object) : m_object(object, &g_object_unref) { }
+
+    explicit operator bool() const { return m_object != nullptr; }
+    AtspiAccessible *get() const { return m_object.get(); }
+
+    std::string name() const { return owned(atspi_accessible_get_name(get(), nullptr)); }
+    AtspiRole role() const { return atspi_accessible_get_role(get(), nullptr); }
+    bool has(AtspiStateType state) const
+    {
+        AtspiStateSet *states = atspi_accessible_get_state_set(get());
+        const bool found = atspi_state_set_contains(states, state);
+        g_object_unref(states);
+        return found;
+    }
+    std::string text() const
+    {
+        AtspiText *text = atspi_accessible_get_text_iface(get());
+        if (text == nullptr)
+            return {};
+        const int length = atspi_text_get_character_count(text, nullptr);
+        std::string value = owned(atspi_text_get_text(text, 0, length, nullptr));
+        g_object_unref(text);
+        return value;
+    }
+    // Runs the named action (the first of that name); false when it has none.
+    bool act(const char *action) const
+    {
+        AtspiAction *actions = atspi_accessible_get_action_iface(get());
+        if (actions == nullptr)
+            return false;
+        bool done = false;
+        const int count = atspi_action_get_n_actions(actions, nullptr);
+        for (int i = 0; i < count && !done; ++i) {
+            if (owned(atspi_action_get_action_name(actions, i, nullptr)) == action)
+                done = atspi_action_do_action(actions, i, nullptr);
+        }
+        g_object_unref(actions);
+        return done;
+    }
+    // Where it is on the screen.
+    AtspiRect extents() const
+    {
+        AtspiComponent *component = atspi_accessible_get_component_iface(get());
+        AtspiRect *rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
+        const AtspiRect copy = *rect;
+        g_free(rect);
+        g_object_unref(component);
+        return copy;
+    }
+    std::vector<Element> children() const
+    {
+        std::vector<Element> list;
+        const int count = atspi_accessible_get_child_count(get(), nullptr);
+        for (int i = 0; i < count; ++i) {
+            if (AtspiAccessible *child = atspi_accessible_get_child_at_index(get(), i, nullptr))
+                list.emplace_back(child);
+        }
+        return list;
+    }
+
+private:
+    static std::string owned(gchar *text)
+    {
+        std::string value = text ? text : "";
+        g_free(text);
+        return value;
+    }
+
+    std::shared_ptr<AtspiAccessible> m_object;
+};
+
+// Every element under root that matches.
+void collect(const Element &root, const std::function<bool(const Element &)> &match,
+             std::vector<Element> &found)
+{
+    for (Element &child : root.children()) {
+        if (match(child))
+            found.push_back(child);
+        collect(child, match, found);
+    }
+}
+
+bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+class Desktop : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { atspi_init(); }
+
+    void SetUp() override
+    {
+        app.setProgram(QStringLiteral(MENSURIO_EXECUTABLE));
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start();
+        ASSERT_TRUE(app.waitForStarted());
+        ASSERT_TRUE(waitFor([this] { return bool(application = findApplication()); }))
+            << "the app never showed on the accessibility bus";
+        // Nothing is kept between reads: every read asks the app.
+        atspi_accessible_set_cache_mask(application.get(), ATSPI_CACHE_NONE);
+        ASSERT_TRUE(waitFor([this] { return bool(find(ATSPI_ROLE_PUSH_BUTTON, "Settings")); }));
+    }
+    void TearDown() override
+    {
+        app.terminate();
+        app.waitForFinished();
+    }
+
+    static Element findApplication()
+    {
+        Element desktop(atspi_get_desktop(0));
+        for (Element &candidate : desktop.children()) {
+            if (candidate.name() == "Mensurio")
+                return candidate;
+        }
+        return {};
+    }
+
+    std::vector<Element> all(AtspiRole role) const
+    {
+        std::vector<Element> found;
+        collect(
+            application, [role](const Element &e) { return e.role() == role; }, found);
+        return found;
+    }
+    Element find(AtspiRole role, const std::string &name) const
+    {
+        std::vector<Element> found;
+        collect(
+            application, [&](const Element &e) { return e.role() == role && e.name() == name; },
+            found);
+        return found.empty() ? Element() : found.front();
+    }
+    std::string valueNamed(const std::string &name) const
+    {
+        const Element field = find(ATSPI_ROLE_TEXT, name);
+        return field ? field.text() : "(no field)";
+    }
+    void act(AtspiRole role, const std::string &name, const char *action)
+    {
+        Element element;
+        ASSERT_TRUE(waitFor([&] { return bool(element = find(role, name)); })) << name;
+        ASSERT_TRUE(element.act(action)) << name << ": no " << action;
+    }
+
+    QProcess app;
+    Element application;
+};
+
+TEST_F(Desktop, TheKeysPressActionConverts)
+{
+    act(ATSPI_ROLE_PUSH_BUTTON, "5", "Press");
+    act(ATSPI_ROLE_PUSH_BUTTON, "0", "Press");
+    EXPECT_TRUE(waitFor([&] { return valueNamed("g value") == "50"; })) << valueNamed("g value");
+    EXPECT_EQ(valueNamed("kg value"), "0.05");
+    act(ATSPI_ROLE_PUSH_BUTTON, "Delete last digit", "Press");
+    EXPECT_TRUE(waitFor([&] { return valueNamed("mg value") == "5000"; }));
+    act(ATSPI_ROLE_PUSH_BUTTON, "Reset", "Press");
+    EXPECT_TRUE(waitFor([&] { return valueNamed("g value") == "0"; }));
+}
+
+TEST_F(Desktop, TheSegmentsSayWhatTheScreenShows)
+{
+    const auto checked = [&](const char *name) {
+        return find(ATSPI_ROLE_RADIO_BUTTON, name).has(ATSPI_STATE_CHECKED);
+    };
+    EXPECT_TRUE(checked("Mass"));
+    act(ATSPI_ROLE_RADIO_BUTTON, "Length", "Toggle");
+    EXPECT_TRUE(waitFor([&] { return bool(find(ATSPI_ROLE_TEXT, "m value")); }));
+    EXPECT_TRUE(checked("Length"));
+    EXPECT_FALSE(checked("Mass"));
+    EXPECT_FALSE(find(ATSPI_ROLE_TEXT, "g value"));
+
+    act(ATSPI_ROLE_RADIO_BUTTON, "Length", "Press"); // the shown one stays as it is
+    act(ATSPI_ROLE_RADIO_BUTTON, "Mass", "Press");
+    EXPECT_TRUE(waitFor([&] { return bool(find(ATSPI_ROLE_TEXT, "g value")); }));
+    EXPECT_TRUE(checked("Mass"));
+    EXPECT_FALSE(checked("Length"));
+}
+
+TEST_F(Desktop, ValueFieldsAreReadOnlyTextNamedByTheirUnit)
+{
+    std::vector<std::string> names;
+    for (const Element &field : all(ATSPI_ROLE_TEXT)) {
+        names.push_back(field.name());
+        EXPECT_TRUE(field.has(ATSPI_STATE_READ_ONLY)) << field.name();
+        EXPECT_FALSE(field.has(ATSPI_STATE_EDITABLE)) << field.name();
+        EXPECT_EQ(field.text(), "0");
+    }
+    EXPECT_EQ(names, (std::vector<std::string> { "g value", "kg value", "mg value", "cg value" }));
+    EXPECT_TRUE(find(ATSPI_ROLE_PUSH_BUTTON, "Delete last digit"));
+    EXPECT_TRUE(find(ATSPI_ROLE_PUSH_BUTTON, "Reset"));
+}
+
+TEST_F(Desktop, ThePickerIsAListAndNothingItCoversIsReachable)
+{
+    act(ATSPI_ROLE_PUSH_BUTTON, "kg", "Press");
+    Element list;
+    ASSERT_TRUE(waitFor([&] { return bool(list = find(ATSPI_ROLE_LIST, "Unit")); }));
+    std::vector<std::string> units;
+    std::string selected;
+    for (const Element &item : list.children()) {
+        units.push_back(item.name());
+        if (item.has(ATSPI_STATE_SELECTED))
+            selected += item.name();
+    }
+    EXPECT_EQ(units, (std::vector<std::string> { "g", "kg", "mg", "cg" }));
+    EXPECT_EQ(selected, "kg");
+    EXPECT_TRUE(all(ATSPI_ROLE_TEXT).empty()) << "value fields under the picker";
+    EXPECT_FALSE(find(ATSPI_ROLE_PUSH_BUTTON, "5")) << "keys under the picker";
+
+    act(ATSPI_ROLE_LIST_ITEM, "cg", "Press");
+    EXPECT_TRUE(
+        waitFor([&] { return find(ATSPI_ROLE_LIST_ITEM, "cg").has(ATSPI_STATE_SELECTED); }));
+}
+
+TEST_F(Desktop, TheDrawerLeadsToTheSignInScreenWhoseMaskedPasswordStaysHidden)
+{
+    act(ATSPI_ROLE_PUSH_BUTTON, "Settings", "Press");
+    ASSERT_TRUE(waitFor([&] { return bool(find(ATSPI_ROLE_PUSH_BUTTON, "Login / Signup")); }));
+    EXPECT_FALSE(find(ATSPI_ROLE_PUSH_BUTTON, "5")) << "keys under the open drawer";
+
+    act(ATSPI_ROLE_PUSH_BUTTON, "Login / Signup", "Press");
+    Element password;
+    ASSERT_TRUE(waitFor([&] {
+        password = find(ATSPI_ROLE_PASSWORD_TEXT, "Enter your password");
+        return password && password.has(ATSPI_STATE_SHOWING);
+    }));
+    ASSERT_TRUE(password.act("SetFocus"));
+    ASSERT_TRUE(waitFor([&] { return password.has(ATSPI_STATE_FOCUSED); }));
+    atspi_generate_keyboard_event(0, "secret12", ATSPI_KEY_STRING, nullptr);
+    EXPECT_TRUE(waitFor([&] {
+        return password.text() == "\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF";
+    })) << password.text();
+    for (const Element &field : all(ATSPI_ROLE_TEXT))
+        EXPECT_EQ(field.text().find("secret"), std::string::npos) << field.name();
+}
+
+TEST_F(Desktop, TheWindowAndEveryKeyAreOnTheScreen)
+{
+    const QString size = qEnvironmentVariable("MENSURIO_SCREEN_SIZE", "1366x768");
+    const int width = size.section('x', 0, 0).toInt();
+    const int height = size.section('x', 1, 1).toInt();
+    const auto onScreen = [&](const AtspiRect &rect) {
+        return rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= width
+            && rect.y + rect.height <= height;
+    };
+    const std::vector<Element> frames = all(ATSPI_ROLE_FRAME);
+    ASSERT_EQ(frames.size(), 1U);
+    EXPECT_TRUE(onScreen(frames.front().extents()));
+    const std::vector<Element> buttons = all(ATSPI_ROLE_PUSH_BUTTON);
+    EXPECT_EQ(buttons.size(), 18U); // settings, four units, twelve keys and reset
+    for (const Element &button : buttons) {
+        const AtspiRect rect = button.extents();
+        EXPECT_TRUE(onScreen(rect)) << button.name() << " at " << rect.x << "," << rect.y;
+    }
+}
+
+TEST_F(Desktop, CtrlQEndsTheApp)
+{
+    // As the keyboard sends it: the bus has no way to hold Control down.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), { "key", "ctrl+q" }), 0);
+    EXPECT_TRUE(app.waitForFinished(10000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+}
+
+} // namespace
