@@ -108,9 +108,12 @@ Item {
                 visible: drawer.converter.isLogin
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Sign Out"
-                padding: 8
-                leftPadding: 20
-                rightPadding: 20
+                // A pill just round its text, a little below the gap.
+                topInset: 6
+                bottomInset: 6
+                padding: 12
+                leftPadding: 8
+                rightPadding: 8
                 focusRingRadius: height / 2
                 KeyNavigation.tab: drawer.entry
                 KeyNavigation.backtab: drawer.entry

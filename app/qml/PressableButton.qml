@@ -18,6 +18,7 @@ AbstractButton {
     Keys.onEnterPressed: button.clicked()
 
     FocusRing {
+        anchors.fill: button.background ?? button
         shown: button.visualFocus
         innerRadius: button.focusRingRadius
     }

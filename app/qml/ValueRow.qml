@@ -87,7 +87,8 @@ Rectangle {
             Rectangle {
                 objectName: "cutMark"
                 visible: field.cut
-                height: parent.height
+                anchors.verticalCenter: parent.verticalCenter
+                height: ellipsis.implicitHeight // clear of the row's border
                 width: field.leftPadding + ellipsis.implicitWidth
                 color: valueRow.color
 
