@@ -85,13 +85,13 @@ public:
 
     QAccessibleInterface *childAt(int x, int y) const override
     {
-        const QList<QQuickItem *> items = children();
-        for (auto it = items.crbegin(); it != items.crend(); ++it) { // the topmost first
-            QAccessibleInterface *element = QAccessible::queryAccessibleInterface(*it);
+        QAccessibleInterface *topmost = nullptr; // the last one drawn
+        for (QQuickItem *child : children()) {
+            QAccessibleInterface *element = QAccessible::queryAccessibleInterface(child);
             if (element && element->rect().contains(x, y))
-                return element;
+                topmost = element;
         }
-        return nullptr;
+        return topmost;
     }
 
     QRect rect() const override
@@ -180,7 +180,7 @@ public:
     {
         if (type == QAccessible::Value)
             return shown();
-        const QString text = ItemElement::text(type);
+        QString text = ItemElement::text(type);
         if (type == QAccessible::Name && text.isEmpty())
             return item()->property("placeholderText").toString();
         return text;

@@ -28,7 +28,8 @@ TEST(WindowFrame, FitsInsideTheAvailableArea)
     {
         QRect wanted;
         QRect fitted;
-    } cases[] = {
+    };
+    const std::vector<Case> cases {
         { { 160, 80, 420, 600 }, { 160, 80, 420, 600 } }, // fits as it is
         { { 160, 80, 420, 780 }, { 160, 30, 420, 738 } }, // too high: cut and moved up
         { { 1200, 700, 420, 600 }, { 946, 168, 420, 600 } }, // off the bottom right
@@ -113,9 +114,9 @@ TEST_F(WindowPlacement, TheMinimumSizeShowsTheWholeConverterAndALowerWindowScrol
     view.resize(frame.minimumSize);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    QQuickItem *content = view.rootObject()->findChild<QQuickItem *>("content");
+    auto *content = view.rootObject()->findChild<QQuickItem *>("content");
     ASSERT_NE(content, nullptr);
-    QQuickItem *scroller = view.rootObject()->findChild<QQuickItem *>("scroller");
+    auto *scroller = view.rootObject()->findChild<QQuickItem *>("scroller");
     ASSERT_NE(scroller, nullptr);
     EXPECT_FALSE(scroller->property("interactive").toBool()) << "scrolls at the minimum size";
     EXPECT_EQ(cutItems(content, QRectF(QPointF(0, 0), frame.minimumSize)),
@@ -128,7 +129,7 @@ TEST_F(WindowPlacement, TheMinimumSizeShowsTheWholeConverterAndALowerWindowScrol
     EXPECT_TRUE(scroller->property("interactive").toBool());
     scroller->setProperty("contentY",
                           scroller->property("contentHeight").toReal() - scroller->height());
-    QQuickItem *resetKey = content->findChild<QQuickItem *>(QStringLiteral("key \u21BA"));
+    auto *resetKey = content->findChild<QQuickItem *>(QStringLiteral("key \u21BA"));
     ASSERT_NE(resetKey, nullptr);
     const QRectF shown = resetKey->mapRectToScene(resetKey->boundingRect());
     EXPECT_LE(shown.bottom(), low.height()) << "the last key row cannot be reached";
