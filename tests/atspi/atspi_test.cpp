@@ -121,7 +121,8 @@ protected:
 
     void SetUp() override
     {
-        app.setProgram(QStringLiteral(MENSURIO_EXECUTABLE));
+        // The build's program, or another one (an installed or an older build) to compare.
+        app.setProgram(qEnvironmentVariable("MENSURIO_EXECUTABLE", MENSURIO_EXECUTABLE));
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app.start();
         ASSERT_TRUE(app.waitForStarted());
