@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickView>
@@ -48,6 +49,9 @@ int main(int argc, char *argv[])
     QGuiApplication application(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Mensurio"));
     QGuiApplication::setApplicationName(QStringLiteral("Mensurio"));
+    // The picture of the desktop's icons, and the desktop entry that window managers match.
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/host/icons/mensurio-256.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.mensurio.Mensurio"));
     const bool smokeTest = QGuiApplication::arguments().contains(QStringLiteral("--smoke-test"));
 
     QQuickView window;

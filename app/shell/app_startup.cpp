@@ -26,6 +26,19 @@ private:
     [[maybe_unused]] bool m_running = false;
 };
 
+// Which project and hosts this build's accounts talk to, compiled in as they are: one line at
+// start, with no key.
+void logCloudProject(const CloudConfig &config)
+{
+    const auto origin = [](const QUrl &url) {
+        return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery).toString();
+    };
+    qInfo().noquote() << QStringLiteral(
+                             "Accounts: project %1, authentication at %2, documents at %3")
+                             .arg(config.projectId, origin(config.identityToolkitUrl({})),
+                                  origin(QUrl(config.firestoreDocumentsUrl())));
+}
+
 std::unique_ptr<AppSession> startServices(const QString &environmentFile)
 {
     auto session = std::make_unique<AppSession>();
@@ -37,6 +50,7 @@ std::unique_ptr<AppSession> startServices(const QString &environmentFile)
         { .persistenceEnabled = true, .ignoreUndefinedProperties = false });
     BackgroundTaskManager().start();
     session->environment = loadEnvironmentFile(environmentFile);
+    logCloudProject(session->cloud->config());
     return session;
 }
 

@@ -11,6 +11,7 @@ MENSURIO_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qtkeychain-qt6-dev libsecret-1-0 gnome-keyring libsecret-tools dbus
     libatspi2.0-dev at-spi2-core openbox x11-utils xdotool
+    lintian appstream desktop-file-utils python3-pil
     locales curl bc xvfb xauth nodejs:node npm:npm
 )
 
