@@ -59,6 +59,6 @@ install(TARGETS Mensurio BUNDLE DESTINATION .)
 qt_generate_deploy_qml_app_script(TARGET Mensurio OUTPUT_SCRIPT deploy_script
     NO_UNSUPPORTED_PLATFORM_ERROR)
 install(SCRIPT ${deploy_script})
-set(bundle "\${CMAKE_INSTALL_PREFIX}/Mensurio.app")
+set(bundle "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/Mensurio.app")
 string(CONFIGURE "${sign_bundle}" sign_installed @ONLY)
 install(CODE "${sign_installed}")
