@@ -3,7 +3,8 @@
 # the same style), side by side in one run, in a virtual X display:
 #   - time from process start to the first frame: the median of ROUNDS runs;
 #   - peak resident memory (VmHWM) after two seconds idle.
-# Runs once with the default renderer and once with QT_QUICK_BACKEND=software.
+# Runs once with the default renderer (for Mensurio, the one it chooses for this machine) and
+# once with QT_QUICK_BACKEND=software.
 # Usage: bench/startup.sh BUILD_DIR [ROUNDS]      (needs Xvfb; tools/screenshot installs it)
 set -euo pipefail
 build=$1

@@ -2,6 +2,7 @@
 // Closing the window ends the program.
 
 #include "shell/app_startup.h"
+#include "shell/renderer_choice.h"
 #include "shell/window_frame.h"
 
 #include <QFile>
@@ -39,7 +40,7 @@ void closeAfterFirstFrame(QQuickView &window)
             std::fflush(stdout);
             window.close();
         },
-        Qt::QueuedConnection);
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 } // namespace
@@ -53,6 +54,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/host/icons/mensurio-256.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.mensurio.Mensurio"));
     const bool smokeTest = QGuiApplication::arguments().contains(QStringLiteral("--smoke-test"));
+    mensurio::useRendererForThisRun(QGuiApplication::arguments());
 
     QQuickView window;
     mensurio::placeWindow(window, applyInterfaceFile(window));

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The software scene graph draws the screens as the default renderer does: the converter with a
+# value, the open unit picker and the open drawer, taken in a virtual display with each renderer
+# and compared pixel by pixel. Text and curves are smoothed a little differently, so a few
+# pixels may differ in shade; a control out of place or in another colour differs in thousands.
+#
+#   renderers_agree.sh PROGRAM [FOLDER]     FOLDER keeps the pictures (default: thrown away)
+set -euo pipefail
+
+# Inside the virtual display: each renderer's pictures.
+if [[ ${1:-} == --inside ]]; then
+    program=$2 folder=$3
+    shoot_all() { # renderer: the three screens into $folder/RENDERER-*.png
+        local renderer=$1 window
+        "$program" --renderer="$renderer" > /dev/null 2>&1 &
+        local app=$!
+        window=$(xdotool search --sync --name '^Mensurio$' | head -n 1)
+        sleep 1.5
+        click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.7; }
+        click 68 480; click 161 480; click 68 684; click 161 549 # "1", "2", ".", "5"
+        import -window "$window" "$folder/$renderer-converter.png"
+        click 40 272 # the unit of row 1: the picker
+        import -window "$window" "$folder/$renderer-picker.png"
+        xdotool key Escape; sleep 0.7
+        click 389 84 # settings: the drawer
+        import -window "$window" "$folder/$renderer-drawer.png"
+        kill "$app"; wait "$app" 2> /dev/null || true
+    }
+    shoot_all default
+    shoot_all software
+    exit 0
+fi
+
+program=$(realpath "${1:?usage: renderers_agree.sh PROGRAM [FOLDER]}")
+folder=${2:-$(mktemp -d)}
+[[ -n ${2:-} ]] || trap 'rm -rf "$folder"' EXIT
+for command in xvfb-run xdotool import compare; do
+    command -v "$command" > /dev/null || { echo "renderers_agree: $command is missing" >&2; exit 1; }
+done
+
+mkdir -p "$folder"
+settings=$(mktemp -d)
+XDG_CONFIG_HOME=$settings DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -s "-screen 0 740x940x24" bash "$0" --inside "$program" "$folder"
+rm -rf "$settings"
+
+status=0
+for screen in converter picker drawer; do
+    # Pixels whose colour differs by more than a quarter, at most 1 % of the 420 x 780 window:
+    # the edges of text and curves stay below that (about 2700 on the converter, whose text is
+    # the most), a screen with anything else differs in hundreds of thousands.
+    differ=$(compare -metric AE -fuzz 25% "$folder/default-$screen.png" \
+        "$folder/software-$screen.png" null: 2>&1 || true)
+    echo "$screen: $differ pixels differ"
+    ((${differ%%.*} <= 3276)) || status=1
+done
+exit $status
