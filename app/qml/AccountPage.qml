@@ -111,10 +111,26 @@ Page {
                 Layout.fillWidth: true
                 text: "Submit"
                 font.capitalization: Font.MixedCase
-                highlighted: true
                 Material.foreground: Theme.ink // white on the accent colour is hard to read
                 Accessible.name: text // without it, Qt 6.4 leaves this button out of the tree
                 onClicked: page.form.submit()
+                // The accent colour raised by a drawn shadow: Material's own raised background is
+                // a shader effect, which the software scene graph does not draw.
+                background: Item {
+                    implicitHeight: 36
+                    Rectangle { // the shadow
+                        anchors.fill: parent
+                        anchors.topMargin: 2
+                        radius: 2
+                        color: "#40000000"
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.bottomMargin: 1
+                        radius: 2
+                        color: parent.parent.down ? Qt.darker(Theme.accent, 1.1) : Theme.accent
+                    }
+                }
             }
             LinkLine {
                 id: linkLine

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The software scene graph draws the screens as the default renderer does: the converter with a
-# value, the open unit picker and the open drawer, taken in a virtual display with each renderer
+# value, the open unit picker, the open drawer and the sign-in screen, taken in a virtual display with each renderer
 # and compared pixel by pixel. Text and curves are smoothed a little differently, so a few
 # pixels may differ in shade; a control out of place or in another colour differs in thousands.
 #
@@ -10,7 +10,7 @@ set -euo pipefail
 # Inside the virtual display: each renderer's pictures.
 if [[ ${1:-} == --inside ]]; then
     program=$2 folder=$3
-    shoot_all() { # renderer: the three screens into $folder/RENDERER-*.png
+    shoot_all() { # renderer: the four screens into $folder/RENDERER-*.png
         local renderer=$1 window
         "$program" --renderer="$renderer" > /dev/null 2>&1 &
         local app=$!
@@ -24,6 +24,8 @@ if [[ ${1:-} == --inside ]]; then
         xdotool key Escape; sleep 0.7
         click 389 84 # settings: the drawer
         import -window "$window" "$folder/$renderer-drawer.png"
+        click 70 136; sleep 0.5 # "Login / Signup": the sign-in screen
+        import -window "$window" "$folder/$renderer-login.png"
         kill "$app"; wait "$app" 2> /dev/null || true
     }
     shoot_all default
@@ -45,7 +47,7 @@ XDG_CONFIG_HOME=$settings DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb
 rm -rf "$settings"
 
 status=0
-for screen in converter picker drawer; do
+for screen in converter picker drawer login; do
     # Pixels whose colour differs by more than a quarter, at most 1 % of the 420 x 780 window:
     # the edges of text and curves stay below that (about 2700 on the converter, whose text is
     # the most), a screen with anything else differs in hundreds of thousands.
