@@ -16,8 +16,6 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 #include <algorithm>
@@ -30,8 +28,10 @@
 namespace {
 
 using namespace mensurio;
+using bench::countArgument;
 using bench::fail;
 using bench::median;
+using bench::OwnPreferences;
 using bench::waitFor;
 
 template<typename T, typename Call> T await(Call call)
@@ -91,10 +91,8 @@ Start startOnce(bool expectAddress)
 int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
-    QGuiApplication::setOrganizationName(QStringLiteral("Mensurio Bench"));
-    QTemporaryDir preferences;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferences.path());
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const OwnPreferences preferences;
+    const int runs = countArgument(argc, argv, 20);
 
     // An account with its document, signed in, and so kept.
     std::optional<QByteArray> kept;

@@ -21,8 +21,6 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
@@ -37,8 +35,10 @@
 namespace {
 
 using namespace mensurio;
+using bench::countArgument;
 using bench::fail;
 using bench::median;
+using bench::OwnPreferences;
 using bench::waitFor;
 
 double cpuMs(clockid_t clock)
@@ -97,10 +97,8 @@ public:
 int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
-    QGuiApplication::setOrganizationName(QStringLiteral("Mensurio Bench"));
-    QTemporaryDir preferences;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferences.path());
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const OwnPreferences preferences;
+    const int runs = countArgument(argc, argv, 20);
 
     Window window;
     AuthClient &auth = window.session->cloud->auth();
