@@ -1,6 +1,7 @@
 // Mensurio: opens the main window with the frame of its interface file and runs the app in it.
 // Closing the window ends the program.
 
+#include "screens/after_next_frame.h"
 #include "shell/app_startup.h"
 #include "shell/renderer_choice.h"
 #include "shell/window_frame.h"
@@ -33,14 +34,11 @@ mensurio::WindowFrame applyInterfaceFile(QQuickView &window)
 // when start-up failed. Tests and the start-up benchmark run it this way.
 void closeAfterFirstFrame(QQuickView &window)
 {
-    QObject::connect(
-        &window, &QQuickWindow::frameSwapped, &window,
-        [&window] {
-            std::puts("first frame");
-            std::fflush(stdout);
-            window.close();
-        },
-        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    mensurio::afterNextFrame(window, &window, [&window] {
+        std::puts("first frame");
+        std::fflush(stdout);
+        window.close();
+    });
 }
 
 } // namespace

@@ -107,6 +107,7 @@ Page {
                 onAccepted: page.form.submit()
             }
             Button {
+                id: submitButton
                 objectName: "submitButton"
                 Layout.fillWidth: true
                 text: "Submit"
@@ -128,7 +129,7 @@ Page {
                         anchors.fill: parent
                         anchors.bottomMargin: 1
                         radius: 2
-                        color: parent.parent.down ? Qt.darker(Theme.accent, 1.1) : Theme.accent
+                        color: submitButton.down ? Qt.darker(Theme.accent, 1.1) : Theme.accent
                     }
                 }
             }

@@ -1,5 +1,6 @@
 #include "window_frame.h"
 
+#include "screens/after_next_frame.h"
 #include "services/private_files.h"
 
 #include <QGuiApplication>
@@ -57,14 +58,7 @@ void placeWindow(QQuickWindow &window, const WindowFrame &frame)
     window.setGeometry(
         fitInside({ wanted.topLeft(), wanted.size().expandedTo(window.minimumSize()) }, available));
     // Once: a window the user moved later stays where they put it.
-    auto *const firstFrame = new QObject(&window);
-    QObject::connect(
-        &window, &QQuickWindow::frameSwapped, firstFrame,
-        [&window, firstFrame] {
-            delete firstFrame;
-            keepFrameOnScreen(window);
-        },
-        Qt::QueuedConnection);
+    afterNextFrame(window, &window, [&window] { keepFrameOnScreen(window); });
 }
 
 void rememberWindowFrame(QWindow &window)

@@ -1,11 +1,10 @@
 // The converter as a screen reader sees it, through Qt's accessibility interfaces: the same tree
 // that the platform bridge (AT-SPI on Linux, VoiceOver on macOS) hands on.
 
-#include "shell/app_startup.h"
+#include "app_window.h"
 
 #include <QAccessible>
 #include <QQuickItem>
-#include <QQuickView>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <set>
@@ -45,15 +44,18 @@ std::set<std::string> namesWithRole(const std::vector<Node> &nodes, QAccessible:
     return names;
 }
 
-TEST(Accessibility, EveryControlHasItsRoleAndName)
+class Accessibility : public testing::AppWindow
 {
-    QAccessible::setActive(true);
-    QQuickView view;
-    const auto session = startApp(view);
-    ASSERT_NE(session, nullptr);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+protected:
+    void SetUp() override
+    {
+        QAccessible::setActive(true);
+        AppWindow::SetUp();
+    }
+};
 
+TEST_F(Accessibility, EveryControlHasItsRoleAndName)
+{
     std::vector<Node> nodes;
     collect(QAccessible::queryAccessibleInterface(&view), nodes);
 
@@ -76,37 +78,17 @@ TEST(Accessibility, EveryControlHasItsRoleAndName)
               (std::set<std::string> { "g value", "kg value", "mg value", "cg value" }));
 }
 
-QQuickItem *itemNamed(QQuickView &view, const char *name)
+TEST_F(Accessibility, TheDrawerAndTheSignInScreen)
 {
-    return view.rootObject()->findChild<QQuickItem *>(name);
-}
-
-void click(QQuickView &view, QQuickItem *item)
-{
-    ASSERT_NE(item, nullptr);
-    QTest::mouseClick(&view, Qt::LeftButton, {},
-                      item->mapToScene({ item->width() / 2, item->height() / 2 }).toPoint());
-}
-
-TEST(Accessibility, TheDrawerAndTheSignInScreen)
-{
-    QAccessible::setActive(true);
-    QQuickView view;
-    const auto session = startApp(view);
-    ASSERT_NE(session, nullptr);
-    view.resize(420, 780);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-
-    click(view, itemNamed(view, "settingsButton"));
+    click(item("settingsButton"));
     std::vector<Node> nodes;
     collect(QAccessible::queryAccessibleInterface(&view), nodes);
     EXPECT_TRUE(namesWithRole(nodes, QAccessible::Button).count("Login / Signup"));
 
-    QQuickItem *panel = itemNamed(view, "drawerPanel");
+    QQuickItem *panel = item("drawerPanel");
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->x() == 0; }));
-    click(view, itemNamed(view, "accountHeader"));
-    QQuickItem *navigator = itemNamed(view, "navigator");
+    click(item("accountHeader"));
+    QQuickItem *navigator = item("navigator");
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return navigator->property("depth").toInt() == 2 && !navigator->property("busy").toBool();
     }));
