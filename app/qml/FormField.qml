@@ -45,7 +45,10 @@ ColumnLayout {
             Accessible.ignored: !visible
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            focusPolicy: Qt.NoFocus
+            // Tab reaches it, Space and a screen reader's Press flip it; a click leaves the focus in
+            // the field.
+            focusPolicy: Qt.TabFocus
+            Accessible.onPressAction: eyeButton.clicked()
             icon.source: formField.passwordHidden ? "assets/eye-off.png" : "assets/eye.png"
             icon.width: 20
             icon.height: 20
