@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The software scene graph draws the screens as the default renderer does: the converter with a
-# value, the open unit picker, the open drawer and the sign-in screen, taken in a virtual display with each renderer
-# and compared pixel by pixel. Text and curves are smoothed a little differently, so a few
+# value, the open unit picker, the open drawer and the sign-in screen, taken in a virtual display
+# with each renderer and compared pixel by pixel. Text and curves are smoothed a little differently, so a few
 # pixels may differ in shade; a control out of place or in another colour differs in thousands.
 #
 #   renderers_agree.sh PROGRAM [FOLDER]     FOLDER keeps the pictures (default: thrown away)
