@@ -48,7 +48,7 @@ private:
 };
 
 // The count given as the program's first argument (at least 1), or the fallback.
-inline int countArgument(int argc, char *argv[], int fallback)
+inline int countArgument(int argc, char **argv, int fallback)
 {
     return argc > 1 ? std::max(1, std::atoi(argv[1])) : fallback;
 }
