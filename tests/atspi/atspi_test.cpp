@@ -168,6 +168,15 @@ protected:
         const Element field = find(ATSPI_ROLE_TEXT, name);
         return field ? field.text() : "(no field)";
     }
+    // Keys typed through the X server go to the window the window manager has made active, which
+    // may come a moment after the app shows on the bus.
+    bool windowHoldsTheKeyboard() const
+    {
+        return waitFor([this] {
+            const std::vector<Element> frames = all(ATSPI_ROLE_FRAME);
+            return frames.size() == 1 && frames.front().has(ATSPI_STATE_ACTIVE);
+        });
+    }
     void act(AtspiRole role, const std::string &name, const char *action)
     {
         Element element;
@@ -260,6 +269,7 @@ TEST_F(Desktop, TheDrawerLeadsToTheSignInScreenWhoseMaskedPasswordStaysHidden)
     }));
     ASSERT_TRUE(password.act("SetFocus"));
     ASSERT_TRUE(waitFor([&] { return password.has(ATSPI_STATE_FOCUSED); }));
+    ASSERT_TRUE(windowHoldsTheKeyboard());
     atspi_generate_keyboard_event(0, "secret12", ATSPI_KEY_STRING, nullptr);
     EXPECT_TRUE(waitFor([&] {
         return password.text() == "\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF";
@@ -291,6 +301,7 @@ TEST_F(Desktop, TheWindowAndEveryKeyAreOnTheScreen)
 TEST_F(Desktop, CtrlQEndsTheApp)
 {
     // As the keyboard sends it: the bus has no way to hold Control down.
+    ASSERT_TRUE(windowHoldsTheKeyboard());
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), { "key", "ctrl+q" }), 0);
     EXPECT_TRUE(app.waitForFinished(10000));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
