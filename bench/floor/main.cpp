@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
                 std::fflush(stdout);
                 window.close();
             },
-            Qt::QueuedConnection);
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     }
     window.show();
     return QGuiApplication::exec();
