@@ -75,6 +75,11 @@ Renderer chooseRenderer(std::optional<Renderer> asked, bool backendInEnvironment
     return hardwareRendering ? Renderer::Default : Renderer::Software;
 }
 
+bool backendInEnvironment()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND");
+}
+
 bool hasHardwareRendering()
 {
 #if defined(Q_OS_LINUX)
@@ -101,7 +106,7 @@ void useRenderer(Renderer renderer)
 Renderer useRendererForThisRun(const QStringList &arguments)
 {
     const std::optional<Renderer> asked = rendererAskedFor(arguments);
-    const bool fromEnvironment = qEnvironmentVariableIsSet("QT_QUICK_BACKEND");
+    const bool fromEnvironment = backendInEnvironment();
     const Renderer renderer = chooseRenderer(asked, fromEnvironment,
                                              asked || fromEnvironment || hasHardwareRendering());
     useRenderer(renderer);

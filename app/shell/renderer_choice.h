@@ -22,6 +22,9 @@ std::optional<Renderer> rendererAskedFor(const QStringList &arguments);
 Renderer chooseRenderer(std::optional<Renderer> asked, bool backendInEnvironment,
                         bool hardwareRendering);
 
+// Whether QT_QUICK_BACKEND names a backend; set but empty, Qt Quick takes it as unset too.
+bool backendInEnvironment();
+
 // Whether the machine can render in hardware, found without loading any graphics library: on
 // Linux a DRM render node this user may open and, on X11, a display server that hands it to
 // clients (DRI3 or DRI2; a virtual or remote display does not); elsewhere assumed.

@@ -32,5 +32,19 @@ TEST(RendererChoice, TheCommandLineThenTheEnvironmentThenTheMachine)
     EXPECT_EQ(rendererAskedFor({ "Mensurio" }), std::nullopt);
 }
 
+TEST(RendererChoice, AnEmptyBackendVariableIsNoChoice)
+{
+    const QByteArray before = qgetenv("QT_QUICK_BACKEND");
+    const bool wasSet = qEnvironmentVariableIsSet("QT_QUICK_BACKEND");
+    qputenv("QT_QUICK_BACKEND", "");
+    EXPECT_FALSE(backendInEnvironment());
+    qputenv("QT_QUICK_BACKEND", "software");
+    EXPECT_TRUE(backendInEnvironment());
+    qunsetenv("QT_QUICK_BACKEND");
+    EXPECT_FALSE(backendInEnvironment());
+    if (wasSet)
+        qputenv("QT_QUICK_BACKEND", before);
+}
+
 } // namespace
 } // namespace mensurio
