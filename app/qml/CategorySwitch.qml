@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Mensurio
 
 // Two segments, "Mass" and "Length"; the chosen one is filled with the accent colour. To

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Mensurio
 
@@ -64,7 +64,9 @@ Page {
                             fillMode: Image.PreserveAspectFit
                         }
                         onClicked: {
-                            drawerLoader.active = true
+                            if (!drawerLoader.item)
+                                drawerLoader.setSource("AccountDrawer.qml", {
+                                    objectName: "drawer", converter: page.converter })
                             drawerLoader.item.open()
                         }
                     }
@@ -96,18 +98,16 @@ Page {
         }
     }
 
-    // Made on first use: the first frame does not show it.
+    // Made on first use, by its address: its type is compiled when the drawer first opens, not
+    // before the first frame.
     Loader {
         id: drawerLoader
         anchors.fill: parent
-        active: false
-        sourceComponent: AccountDrawer {
-            objectName: "drawer"
-            converter: page.converter
-            // By its address: the sign-in screen is loaded when first asked for, not at start-up,
-            // and its type, which leads back to this one, is not needed to compile this one.
-            onLoginRequested: page.StackView.view.push(Qt.resolvedUrl("Login.qml"))
-        }
+    }
+    Connections {
+        target: drawerLoader.item
+        // By its address as well: the sign-in screen is loaded when first asked for.
+        function onLoginRequested() { page.StackView.view.push(Qt.resolvedUrl("Login.qml")) }
     }
 
     // Back from a screen above: the drawer, when it was left open, takes the keys again.

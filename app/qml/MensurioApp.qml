@@ -1,14 +1,12 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Basic
 
-// The root of the app: its theme and the navigation stack, with the converter at the bottom.
+// The root of the app: the navigation stack, with the converter at the bottom. The converter
+// screen gives all its colours and shapes itself, so it takes the Basic controls, which start far
+// lighter than a full style; the screens it leads to take the app's style (Material, with the
+// colours of qtquickcontrols2.conf) when they are first shown.
 Item {
     id: app
-
-    Material.theme: Material.Light
-    Material.accent: Theme.accent
-    Material.primary: Theme.accent
 
     // Ctrl+Q (Cmd+Q on macOS) closes the window as its close button does, which ends the app.
     Shortcut {

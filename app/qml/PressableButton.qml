@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 
 // A button that a keyboard and an assistive tool press just as a click does. Tab gives it the
 // focus and a ring shows it; a click does not, so a value field keeps the focus while its keys

@@ -3,7 +3,7 @@ import QtQuick
 
 // The colours and sizes of every screen, in one place.
 QtObject {
-    readonly property color accent: "#FFC82D"
+    readonly property color accent: "#FFC82D" // qtquickcontrols2.conf gives it to the Material style
     readonly property color ink: "black"
     readonly property color paper: "white"
     readonly property color danger: "#E53935"

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 
 // The screen's own place for short messages, at its bottom: a dark bar that shows one message
 // for a few seconds. A new message takes the place of the one shown.

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Mensurio
 
@@ -43,7 +43,9 @@ Rectangle {
                 verticalAlignment: Text.AlignVCenter
             }
             onClicked: {
-                picker.active = true
+                if (!picker.item)
+                    picker.setSource("UnitPicker.qml", {
+                        objectName: "unitPicker", units: Qt.binding(() => valueRow.converter.units) })
                 picker.item.openAt(valueRow.converter.unitIndices[valueRow.row],
                                    valueRow.converter.category, valueRow.Window.activeFocusItem)
             }
@@ -60,8 +62,7 @@ Rectangle {
 
             Layout.preferredWidth: Theme.valueFieldWidth
             Layout.fillHeight: true
-            topPadding: 0
-            bottomPadding: 0
+            padding: 0
             verticalAlignment: TextInput.AlignVCenter
             text: valueRow.converter.texts[valueRow.row] ?? ""
             readOnly: true
@@ -69,6 +70,8 @@ Rectangle {
             horizontalAlignment: TextInput.AlignRight
             font.pixelSize: Theme.valueSize
             color: valueRow.hasFocus ? Theme.ink : valueRow.valueColor
+            selectionColor: Theme.accent
+            selectedTextColor: Theme.ink
             background: null
             cursorDelegate: Item {}
             Accessible.role: Accessible.EditableText
@@ -104,14 +107,13 @@ Rectangle {
         }
     }
 
-    // Made on first use: the first frame does not show it.
-    Loader {
-        id: picker
-        active: false
-        sourceComponent: UnitPicker {
-            objectName: "unitPicker"
-            units: valueRow.converter.units
-            onPicked: (unitIndex, category) => valueRow.converter.unitChanged(unitIndex, category, valueRow.row)
+    // Made on first use, by its address: the picker's type is compiled when first opened, not
+    // before the first frame.
+    Loader { id: picker }
+    Connections {
+        target: picker.item
+        function onPicked(unitIndex, category) {
+            valueRow.converter.unitChanged(unitIndex, category, valueRow.row)
         }
     }
 }
