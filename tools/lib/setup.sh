@@ -9,7 +9,7 @@ MENSURIO_PACKAGES=(
     qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
     qml6-module-qtqml-workerscript qml6-module-qttest
     libgtest-dev libgmock-dev libbenchmark-dev
-    libxcb1-dev qtkeychain-qt6-dev libsecret-1-0 gnome-keyring libsecret-tools dbus
+    libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev qtkeychain-qt6-dev libsecret-1-0 gnome-keyring libsecret-tools dbus
     libatspi2.0-dev at-spi2-core openbox x11-utils xdotool
     lintian appstream desktop-file-utils python3-pil imagemagick
     locales curl bc xvfb xauth nodejs:node npm:npm
