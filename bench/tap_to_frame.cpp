@@ -1,16 +1,20 @@
 // How many frames pass from a keypad tap to the frame that shows the three new values, and how
-// long that takes, in the real window. A tap is delivered as a press and a release on the key;
-// the converter has rewritten the rows when the release returns, so every frame that starts
-// rendering after it shows them. The program checks that the rows did change, then counts the
-// frames swapped until one that began after the release.
+// long that takes, in the real window. A tap is a press on the key, left to show, then a release,
+// and the clock runs from the release: the converter has rewritten the rows when it returns, so
+// every frame that starts rendering after it shows them. The program checks that the rows did
+// change, then counts the frames swapped until one that began after the release.
 //
-// Usage: mensurio_tap_to_frame [TAPS]      (runs in a window: Xvfb, or QT_QPA_PLATFORM=offscreen)
+// Usage: mensurio_tap_to_frame [TAPS] [--renderer=software|default]
+//        (runs in a window: Xvfb, or QT_QPA_PLATFORM=offscreen; the renderer is the app's choice
+//        for the machine, unless named)
 
 #include "shell/app_startup.h"
+#include "shell/renderer_choice.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -22,12 +26,12 @@
 
 namespace {
 
-void waitForFrame(QQuickView &view)
+void waitForFrame(QQuickView &view, int timeoutMs = 5000)
 {
     QEventLoop loop;
     QObject::connect(&view, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit,
                      Qt::QueuedConnection);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
@@ -43,6 +47,14 @@ QQuickItem *findItem(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
+// Handled before it returns, and nothing else with it: no frame can begin in between.
+void sendMouse(QQuickView &view, QEvent::Type type, QPoint at)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent event(type, at, at, view.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &event);
+}
+
 QString textOf(QQuickView &view, const QString &row)
 {
     QQuickItem *field = findItem(findItem(view.rootObject(), row), QStringLiteral("valueField"));
@@ -54,6 +66,7 @@ QString textOf(QQuickView &view, const QString &row)
 int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
+    mensurio::useRendererForThisRun(QGuiApplication::arguments());
     const int taps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     QQuickView view;
     view.setGeometry(160, 80, 420, 780);
@@ -62,7 +75,14 @@ int main(int argc, char *argv[])
         return 1;
     view.show();
     waitForFrame(view);
-    waitForFrame(view); // the input row takes the focus after the first frame
+    // The input row takes the focus after the first frame, and shows it.
+    QQuickItem *inputField = findItem(findItem(view.rootObject(), QStringLiteral("row0")),
+                                      QStringLiteral("valueField"));
+    if (!QTest::qWaitFor([inputField] { return inputField->hasActiveFocus(); })) {
+        std::fprintf(stderr, "the input row never took the focus\n");
+        return 1;
+    }
+    waitForFrame(view, 200);
 
     auto *key = findItem(view.rootObject(), QStringLiteral("key 5"));
     auto *reset = findItem(view.rootObject(), QStringLiteral("key \u21BA"));
@@ -78,10 +98,12 @@ int main(int argc, char *argv[])
     for (int i = 0; i < taps; ++i) {
         QTest::mouseClick(&view, Qt::LeftButton, {}, centreOf(reset));
         waitForFrame(view);
+        sendMouse(view, QEvent::MouseButtonPress, centreOf(key));
+        waitForFrame(view, 200); // the key shows that it is down, where that draws anything
         const QString before = textOf(view, QStringLiteral("row1"));
         QElapsedTimer clock;
         clock.start();
-        QTest::mouseClick(&view, Qt::LeftButton, {}, centreOf(key));
+        sendMouse(view, QEvent::MouseButtonRelease, centreOf(key));
         if (textOf(view, QStringLiteral("row1")) == before) {
             std::fprintf(stderr, "the tap did not change the rows\n");
             return 1;
