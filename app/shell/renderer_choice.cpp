@@ -94,6 +94,10 @@ void useRenderer(Renderer renderer)
     switch (renderer) {
     case Renderer::Software:
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        // Nothing paces these frames to the display, and Qt holds each one back 5 ms to gather
+        // input first: most of a tap's way to the screen. 1 ms still lets the input in.
+        if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
+            qputenv("QT_QPA_UPDATE_IDLE_TIME", "1");
         break;
     case Renderer::Default:
         qunsetenv("QT_QUICK_BACKEND"); // asked for on the command line, over the environment
