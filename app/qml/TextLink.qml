@@ -19,15 +19,21 @@ Item {
 
     signal activated()
 
+    // Every way in (a tap, the keys, a screen reader) does nothing while the text is plain.
+    function activate() {
+        if (active)
+            activated()
+    }
+
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
     activeFocusOnTab: active
     Accessible.role: active ? activeRole : Accessible.StaticText
     Accessible.name: text
-    Accessible.onPressAction: if (active) link.activated()
-    Keys.onSpacePressed: link.activated()
-    Keys.onReturnPressed: link.activated()
-    Keys.onEnterPressed: link.activated()
+    Accessible.onPressAction: link.activate()
+    Keys.onSpacePressed: link.activate()
+    Keys.onReturnPressed: link.activate()
+    Keys.onEnterPressed: link.activate()
     ToolTip.visible: label.truncated && hover.hovered
     ToolTip.text: text
     ToolTip.delay: Theme.toolTipDelay
@@ -47,6 +53,6 @@ Item {
     }
     TapHandler {
         enabled: link.active
-        onTapped: link.activated()
+        onTapped: link.activate()
     }
 }
