@@ -8,6 +8,7 @@
 //        (runs in a window: Xvfb, or QT_QPA_PLATFORM=offscreen; the renderer is the app's choice
 //        for the machine, unless named)
 
+#include "app_bench_support.h"
 #include "shell/app_startup.h"
 #include "shell/renderer_choice.h"
 
@@ -67,7 +68,8 @@ int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
     mensurio::useRendererForThisRun(QGuiApplication::arguments());
-    const int taps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const mensurio::bench::OwnPreferences preferences;
+    const int taps = mensurio::bench::countArgument(argc, argv, 20);
     QQuickView view;
     view.setGeometry(160, 80, 420, 780);
     const auto session = mensurio::startApp(view);
