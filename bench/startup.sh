@@ -59,7 +59,9 @@ for ((round = 0; round < rounds; round++)); do
     for ((i = 0; i < count; i++)); do
         entry=${programs[(i + round) % count]}
         read -ra command <<< "${entry#*|}"
-        echo "$round ${entry%%|*} $(first_frame_ms "${command[@]}") $(peak_memory_kib "${command[@]}")"
+        ms=$(first_frame_ms "${command[@]}")
+        [[ -n $ms ]] || { echo "startup: ${entry%%|*} drew no first frame" >&2; exit 1; }
+        echo "$round ${entry%%|*} $ms $(peak_memory_kib "${command[@]}")"
     done
 done > "$results"
 

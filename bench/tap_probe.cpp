@@ -39,6 +39,7 @@ struct Tap
     int16_t y = 0;
 };
 
+// On a server with the Damage and the XTest extensions.
 class Probe
 {
 public:
@@ -142,6 +143,13 @@ xcb_keycode_t keycodeOf(xcb_connection_t *connection, xcb_keysym_t keysym)
     return 0;
 }
 
+// Whether the X server offers the extension that the probe needs.
+bool hasExtension(xcb_connection_t *connection, xcb_extension_t *extension)
+{
+    const xcb_query_extension_reply_t *reply = xcb_get_extension_data(connection, extension);
+    return reply != nullptr && reply->present != 0;
+}
+
 int usage()
 {
     std::fputs("usage: mensurio_tap_probe WINDOW_ID key KEYSYM TAPS\n"
@@ -162,6 +170,11 @@ int main(int argc, char *argv[])
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
         std::fputs("mensurio_tap_probe: no X display\n", stderr);
+        return 1;
+    }
+    if (!hasExtension(connection, &xcb_damage_id) || !hasExtension(connection, &xcb_test_id)) {
+        std::fputs("mensurio_tap_probe: the X server lacks the Damage or the XTest extension\n",
+                   stderr);
         return 1;
     }
     const auto window = static_cast<xcb_window_t>(std::stoul(arguments[0], nullptr, 0));
