@@ -100,8 +100,9 @@ for gtk in gtk-3.0 gtk-4.0; do
     mkdir -p "$home/.config/$gtk"
     printf '[Settings]\ngtk-cursor-blink=false\n' > "$home/.config/$gtk/settings.ini"
 done
+source "$(dirname "$0")/../tools/lib/virtual_display.sh"
 HOME=$home XDG_CONFIG_HOME=$home/.config DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb \
-    MENSURIO_PEERS_INSIDE=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$build" "$rounds" \
+    MENSURIO_PEERS_INSIDE=1 in_virtual_display 1280x1024 bash "$0" "$build" "$rounds" \
     > "$results"
 rm -rf "$home"
 

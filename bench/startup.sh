@@ -23,14 +23,12 @@ programs=(
     "Mensurio-default|$mensurio --renderer=default"
 )
 
-display=:$((190 + RANDOM % 50))
-Xvfb "$display" -screen 0 740x940x24 -nolisten tcp > /dev/null 2>&1 &
-xvfb=$!
+source "$(dirname "$0")/../tools/lib/virtual_display.sh"
+virtual_display_start 740x940
 results=$(mktemp)
-trap 'kill $xvfb 2> /dev/null || true; rm -f "$results"' EXIT
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
+trap 'kill $virtual_display_pid 2> /dev/null || true; rm -f "$results"' EXIT
+export QT_QPA_PLATFORM=xcb
 unset QT_QUICK_BACKEND
-sleep 1
 
 first_frame_ms() { # command...: the milliseconds from its start to its first frame
     local start line

@@ -17,13 +17,13 @@ if [[ ${1:-} == --inside ]]; then
     window_manager=$!
     /usr/libexec/at-spi-bus-launcher --launch-immediately > /dev/null 2>&1 &
     accessibility=$!
-    for _ in $(seq 100); do
+    desktop_ready() {
         xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' \
             && dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-                org.a11y.Bus.GetAddress > /dev/null 2>&1 \
-            && break
-        sleep 0.1
-    done
+                org.a11y.Bus.GetAddress > /dev/null 2>&1
+    }
+    for _ in $(seq 100); do desktop_ready && break; sleep 0.1; done
+    desktop_ready || { echo "on_desktop: the window manager or the accessibility bus did not start" >&2; exit 1; }
     status=0
     "$@" || status=$?
     kill "$window_manager" "$accessibility" 2> /dev/null || true
@@ -34,7 +34,7 @@ size=${1:?usage: on_desktop.sh WIDTHxHEIGHT COMMAND...}
 shift
 
 need() { command -v "$1" > /dev/null || { echo "on_desktop: $1 is missing (apt-get install $2)" >&2; exit 1; }; }
-need xvfb-run xvfb
+need Xvfb xvfb
 need dbus-run-session dbus
 need openbox openbox
 need xprop x11-utils
@@ -49,5 +49,5 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 sed '/standard_session_servicedirs/d' /usr/share/dbus-1/session.conf > "$home/bus.conf"
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 MENSURIO_SCREEN_SIZE=$size
 
-xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" \
-    dbus-run-session --config-file="$home/bus.conf" -- bash "$0" --inside "$@"
+source "$(dirname "$0")/../../tools/lib/virtual_display.sh"
+in_virtual_display "$size" dbus-run-session --config-file="$home/bus.conf" -- bash "$0" --inside "$@"

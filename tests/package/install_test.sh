@@ -41,7 +41,8 @@ done < "$scratch/files"
 readelf -d /usr/lib/mensurio/Mensurio | grep -q 'RUNPATH.*\[\$ORIGIN\]' || fail "no RUNPATH \$ORIGIN"
 
 # It starts from the PATH, draws its first frame and says which accounts it talks to.
-xvfb-run -a env QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled: HOME="$scratch" \
+source "$(dirname "$0")/../../tools/lib/virtual_display.sh"
+in_virtual_display 1024x768 env QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled: HOME="$scratch" \
     mensurio --smoke-test > "$scratch/run.log" 2>&1 || { cat "$scratch/run.log"; fail "mensurio --smoke-test"; }
 grep -q '^first frame$' "$scratch/run.log" || { cat "$scratch/run.log"; fail "no first frame"; }
 grep -q '^Accounts: project demo-mensurio, authentication at http://127.0.0.1:9099' "$scratch/run.log" \

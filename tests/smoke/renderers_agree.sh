@@ -36,14 +36,15 @@ fi
 program=$(realpath "${1:?usage: renderers_agree.sh PROGRAM [FOLDER]}")
 folder=${2:-$(mktemp -d)}
 [[ -n ${2:-} ]] || trap 'rm -rf "$folder"' EXIT
-for command in xvfb-run xdotool import compare; do
+for command in Xvfb xdotool import compare; do
     command -v "$command" > /dev/null || { echo "renderers_agree: $command is missing" >&2; exit 1; }
 done
 
 mkdir -p "$folder"
 settings=$(mktemp -d)
+source "$(dirname "$0")/../../tools/lib/virtual_display.sh"
 XDG_CONFIG_HOME=$settings DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 740x940x24" bash "$0" --inside "$program" "$folder"
+    in_virtual_display 740x940 bash "$0" --inside "$program" "$folder"
 rm -rf "$settings"
 
 status=0

@@ -18,7 +18,8 @@ export npm_config_registry=http://127.0.0.1:$(closed_port)/ npm_config_fetch_ret
 export npm_config_cache=$scratch/npm-cache # nothing to install from but the registry
 export QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled:
 
-xvfb-run -a "$repo/tools/run" --smoke-test > "$scratch/out" 2> "$scratch/err" || {
+source "$repo/tools/lib/virtual_display.sh"
+in_virtual_display 1024x768 "$repo/tools/run" --smoke-test > "$scratch/out" 2> "$scratch/err" || {
     echo "tools/run failed:"; cat "$scratch/out" "$scratch/err"; exit 1
 }
 grep -q '^first frame$' "$scratch/out" || { echo "no window:"; cat "$scratch/out" "$scratch/err"; exit 1; }
