@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Mensurio
 
 // Two segments, "Mass" and "Length"; the chosen one is filled with the accent colour. To
@@ -18,7 +18,7 @@ Row {
 
         // A radio button for its role, which a plain button cannot take on; for the rest it behaves
         // as the app's other buttons do.
-        RadioButton {
+        T.RadioButton {
             id: segment
             required property var modelData
             readonly property bool selected: control.category === modelData.category

@@ -1,11 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Mensurio
 
 // The home screen: title row, category switch, the four value rows and the keypad, and a drawer
 // from the left for the account.
-Page {
+T.Page {
     id: page
 
     readonly property ConvertPageModel converter: ConvertPageModel { window: page.Window.window }
@@ -32,7 +32,7 @@ Page {
             contentHeight: Math.max(height, content.implicitHeight + 2 * Theme.pageMargin)
             interactive: contentHeight > height
             boundsBehavior: Flickable.StopAtBounds
-            ScrollIndicator.vertical: ScrollIndicator { Accessible.ignored: true }
+            T.ScrollIndicator.vertical: ScrollMark {}
 
             ColumnLayout {
                 id: content
@@ -44,7 +44,7 @@ Page {
                 RowLayout {
                     Layout.fillWidth: true
 
-                    Label {
+                    T.Label {
                         text: "Mensurio"
                         font.pixelSize: Theme.titleSize
                         font.bold: true
@@ -107,11 +107,13 @@ Page {
     Connections {
         target: drawerLoader.item
         // By its address as well: the sign-in screen is loaded when first asked for.
-        function onLoginRequested() { page.StackView.view.push(Qt.resolvedUrl("Login.qml")) }
+        function onLoginRequested() { page.showLogin() }
     }
 
+    function showLogin() { T.StackView.view.push(Qt.resolvedUrl("Login.qml")) }
+
     // Back from a screen above: the drawer, when it was left open, takes the keys again.
-    StackView.onActivated: {
+    T.StackView.onActivated: {
         if (drawerLoader.item && drawerLoader.item.opened)
             drawerLoader.item.open()
     }

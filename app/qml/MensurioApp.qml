@@ -1,10 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 
 // The root of the app: the navigation stack, with the converter at the bottom. The converter
-// screen gives all its colours and shapes itself, so it takes the Basic controls, which start far
-// lighter than a full style; the screens it leads to take the app's style (Material, with the
-// colours of qtquickcontrols2.conf) when they are first shown.
+// screen gives all its colours and shapes itself, so it is built on the controls' templates
+// (their behaviour, focus and accessibility, with no style to load before the first frame); the
+// screens it leads to take the app's style (Material, with the colours of qtquickcontrols2.conf)
+// when they are first shown.
 Item {
     id: app
 
@@ -15,7 +16,7 @@ Item {
         onActivated: app.Window.window.close()
     }
 
-    StackView {
+    T.StackView {
         id: navigator
         objectName: "navigator"
         anchors.fill: parent

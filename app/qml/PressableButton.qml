@@ -1,16 +1,21 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 
 // A button that a keyboard and an assistive tool press just as a click does. Tab gives it the
 // focus and a ring shows it; a click does not, so a value field keeps the focus while its keys
 // are clicked. Space, Return and Enter press it, and so does a screen reader's Press action,
 // all through the one clicked signal.
-AbstractButton {
+T.AbstractButton {
     id: button
 
     // The corner radius of the ring, to follow the button's own shape.
     property real focusRingRadius: 0
 
+    // As large as its content and padding, or its background when that is larger.
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
     focusPolicy: Qt.TabFocus
     Accessible.name: text
     Accessible.onPressAction: button.clicked()

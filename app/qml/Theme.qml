@@ -8,6 +8,7 @@ QtObject {
     readonly property color paper: "white"
     readonly property color danger: "#E53935"
     readonly property color muted: "#9E9E9E"
+    readonly property color scrollMark: "#BDBDBD"
     readonly property color scrim: "#52000000"
     readonly property color messageBar: "#323232"
     // Dark blue: it stands out on the white and on the accent colour alike.

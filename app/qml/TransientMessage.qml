@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 
 // The screen's own place for short messages, at its bottom: a dark bar that shows one message
 // for a few seconds. A new message takes the place of the one shown.
@@ -20,7 +20,7 @@ Rectangle {
     opacity: 0
     visible: opacity > 0
 
-    Label {
+    T.Label {
         id: label
         objectName: "transientMessageText"
         anchors.fill: parent

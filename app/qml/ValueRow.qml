@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Mensurio
 
@@ -53,7 +53,7 @@ Rectangle {
 
         Item { Layout.fillWidth: true }
 
-        TextField {
+        T.TextField {
             id: field
             objectName: "valueField"
             // Wider than the field, the value is cut at its start: a mark says so, and the tool
@@ -78,9 +78,9 @@ Rectangle {
             Accessible.readOnly: true
             Accessible.editable: false
             Accessible.name: valueRow.unit + " value"
-            ToolTip.visible: cut && pointer.hovered
-            ToolTip.text: text
-            ToolTip.delay: Theme.toolTipDelay
+            T.ToolTip.visible: cut && pointer.hovered
+            T.ToolTip.text: text
+            T.ToolTip.delay: Theme.toolTipDelay
             onActiveFocusChanged: valueRow.converter.setFieldFocus(valueRow.row, activeFocus)
             onReleased: valueRow.converter.setSelection(valueRow.row, selectionStart, selectionEnd)
 
