@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Templates as T
-import QtQuick.Layouts
 import Mensurio
 
 // The home screen: title row, category switch, the four value rows and the keypad, and a drawer
@@ -34,25 +33,30 @@ T.Page {
             boundsBehavior: Flickable.StopAtBounds
             T.ScrollIndicator.vertical: ScrollMark {}
 
-            ColumnLayout {
+            Column {
                 id: content
                 objectName: "content"
                 anchors.centerIn: parent
                 width: Math.min(page.width - 2 * Theme.pageMargin, Theme.contentWidth)
                 spacing: Theme.spacing
 
-                RowLayout {
-                    Layout.fillWidth: true
+                Item {
+                    width: parent.width
+                    height: Math.max(title.implicitHeight, settingsButton.implicitHeight)
 
                     T.Label {
+                        id: title
+                        anchors.verticalCenter: parent.verticalCenter
                         text: "Mensurio"
                         font.pixelSize: Theme.titleSize
                         font.bold: true
                         color: Theme.ink
-                        Layout.fillWidth: true
                     }
                     PressableButton {
+                        id: settingsButton
                         objectName: "settingsButton"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
                         implicitWidth: Theme.settingsButtonSize
                         implicitHeight: Theme.settingsButtonSize
                         padding: 4
@@ -73,7 +77,7 @@ T.Page {
                 }
 
                 CategorySwitch {
-                    Layout.fillWidth: true
+                    width: parent.width
                     category: page.converter.category
                     onChosen: (category) => {
                         // The field that had the focus lets it go: its row now shows the other
@@ -84,13 +88,13 @@ T.Page {
                     }
                 }
 
-                InputRow { id: row0; converter: page.converter; Layout.fillWidth: true }
-                OutputRow1 { id: row1; converter: page.converter; Layout.fillWidth: true }
-                OutputRow2 { id: row2; converter: page.converter; Layout.fillWidth: true }
-                OutputRow3 { id: row3; converter: page.converter; Layout.fillWidth: true }
+                InputRow { id: row0; converter: page.converter; width: parent.width }
+                OutputRow1 { id: row1; converter: page.converter; width: parent.width }
+                OutputRow2 { id: row2; converter: page.converter; width: parent.width }
+                OutputRow3 { id: row3; converter: page.converter; width: parent.width }
 
                 CustomNumpad {
-                    Layout.alignment: Qt.AlignHCenter
+                    anchors.horizontalCenter: parent.horizontalCenter
                     windowWidth: page.width
                     onKeyTapped: (label) => page.converter.keyTapped(label)
                 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Templates as T
-import QtQuick.Layouts
 import Mensurio
 
 // One value of the shown category in one unit: the unit button at the start opens the unit
@@ -17,92 +16,93 @@ Rectangle {
     readonly property bool hasFocus: converter.focusedRow === row
     readonly property string unit: converter.units[converter.unitIndices[row]] ?? ""
     readonly property bool pickerOpen: picker.item ? picker.item.visible : false
+    readonly property int sideMargin: 16
 
     color: Theme.paper
     border.color: Theme.accent
     implicitHeight: Theme.rowHeight
     radius: height / 2
 
-    RowLayout {
-        anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
-
-        PressableButton {
-            id: unitButton
-            objectName: "unitButton"
-            text: valueRow.unit
-            Layout.fillHeight: true
-            focusRingRadius: 4
-            Accessible.description: "Choose the unit"
-            contentItem: Text {
-                text: unitButton.text
-                color: valueRow.symbolColor
-                font.pixelSize: Theme.valueSize
-                font.bold: true
-                verticalAlignment: Text.AlignVCenter
-            }
-            onClicked: {
-                if (!picker.item)
-                    picker.setSource("UnitPicker.qml", {
-                        objectName: "unitPicker", units: Qt.binding(() => valueRow.converter.units) })
-                picker.item.openAt(valueRow.converter.unitIndices[valueRow.row],
-                                   valueRow.converter.category, valueRow.Window.activeFocusItem)
-            }
-        }
-
-        Item { Layout.fillWidth: true }
-
-        T.TextField {
-            id: field
-            objectName: "valueField"
-            // Wider than the field, the value is cut at its start: a mark says so, and the tool
-            // tip and the accessible text hold all of it.
-            readonly property bool cut: contentWidth > width - leftPadding - rightPadding
-
-            Layout.preferredWidth: Theme.valueFieldWidth
-            Layout.fillHeight: true
-            padding: 0
-            verticalAlignment: TextInput.AlignVCenter
-            text: valueRow.converter.texts[valueRow.row] ?? ""
-            readOnly: true
-            selectByMouse: true
-            horizontalAlignment: TextInput.AlignRight
+    PressableButton {
+        id: unitButton
+        objectName: "unitButton"
+        anchors.left: parent.left
+        anchors.leftMargin: valueRow.sideMargin
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        text: valueRow.unit
+        focusRingRadius: 4
+        Accessible.description: "Choose the unit"
+        contentItem: Text {
+            text: unitButton.text
+            color: valueRow.symbolColor
             font.pixelSize: Theme.valueSize
-            color: valueRow.hasFocus ? Theme.ink : valueRow.valueColor
-            selectionColor: Theme.accent
-            selectedTextColor: Theme.ink
-            background: null
-            cursorDelegate: Item {}
-            Accessible.role: Accessible.EditableText
-            Accessible.readOnly: true
-            Accessible.editable: false
-            Accessible.name: valueRow.unit + " value"
-            T.ToolTip.visible: cut && pointer.hovered
-            T.ToolTip.text: text
-            T.ToolTip.delay: Theme.toolTipDelay
-            onActiveFocusChanged: valueRow.converter.setFieldFocus(valueRow.row, activeFocus)
-            onReleased: valueRow.converter.setSelection(valueRow.row, selectionStart, selectionEnd)
+            font.bold: true
+            verticalAlignment: Text.AlignVCenter
+        }
+        onClicked: {
+            if (!picker.item)
+                picker.setSource("UnitPicker.qml", {
+                    objectName: "unitPicker", units: Qt.binding(() => valueRow.converter.units) })
+            picker.item.openAt(valueRow.converter.unitIndices[valueRow.row],
+                               valueRow.converter.category, valueRow.Window.activeFocusItem)
+        }
+    }
 
-            // Whatever the platform's hover setting, which turns the control's own off.
-            HoverHandler { id: pointer }
+    T.TextField {
+        id: field
+        objectName: "valueField"
+        // Wider than the field, the value is cut at its start: a mark says so, and the tool
+        // tip and the accessible text hold all of it.
+        readonly property bool cut: contentWidth > width - leftPadding - rightPadding
 
-            Rectangle {
-                objectName: "cutMark"
-                visible: field.cut
+        anchors.right: parent.right
+        anchors.rightMargin: valueRow.sideMargin
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        // Narrower in a row too short for both, a margin clear of the unit, which stays whole.
+        width: Math.min(Theme.valueFieldWidth,
+                        parent.width - unitButton.x - unitButton.width - 2 * valueRow.sideMargin)
+        padding: 0
+        verticalAlignment: TextInput.AlignVCenter
+        text: valueRow.converter.texts[valueRow.row] ?? ""
+        readOnly: true
+        selectByMouse: true
+        horizontalAlignment: TextInput.AlignRight
+        font.pixelSize: Theme.valueSize
+        color: valueRow.hasFocus ? Theme.ink : valueRow.valueColor
+        selectionColor: Theme.accent
+        selectedTextColor: Theme.ink
+        background: null
+        cursorDelegate: Item {}
+        Accessible.role: Accessible.EditableText
+        Accessible.readOnly: true
+        Accessible.editable: false
+        Accessible.name: valueRow.unit + " value"
+        T.ToolTip.visible: cut && pointer.hovered
+        T.ToolTip.text: text
+        T.ToolTip.delay: Theme.toolTipDelay
+        onActiveFocusChanged: valueRow.converter.setFieldFocus(valueRow.row, activeFocus)
+        onReleased: valueRow.converter.setSelection(valueRow.row, selectionStart, selectionEnd)
+
+        // Whatever the platform's hover setting, which turns the control's own off.
+        HoverHandler { id: pointer }
+
+        Rectangle {
+            objectName: "cutMark"
+            visible: field.cut
+            anchors.verticalCenter: parent.verticalCenter
+            height: ellipsis.implicitHeight // clear of the row's border
+            width: field.leftPadding + ellipsis.implicitWidth
+            color: valueRow.color
+
+            Text {
+                id: ellipsis
+                anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                height: ellipsis.implicitHeight // clear of the row's border
-                width: field.leftPadding + ellipsis.implicitWidth
-                color: valueRow.color
-
-                Text {
-                    id: ellipsis
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "\u2026"
-                    font: field.font
-                    color: field.color
-                }
+                text: "\u2026"
+                font: field.font
+                color: field.color
             }
         }
     }
