@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <poll.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include <xcb/damage.h>
@@ -56,10 +57,12 @@ public:
         xcb_damage_create(m_connection, m_damage, m_window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
     }
 
-    // Milliseconds from the tap to the window's first drawing after it, if it drew within 2 s.
+    // Milliseconds from the tap to the window's first drawing after it, if it drew within 2 s;
+    // none either when the window never went quiet before it.
     std::optional<double> measure(const Tap &tap)
     {
-        settle();
+        if (!settle())
+            return std::nullopt;
         const auto [x, y] = rootPosition(tap);
         if (!tap.key)
             xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, XCB_NONE, x,
@@ -79,14 +82,17 @@ public:
     }
 
 private:
-    // Lets the window finish what it draws on its own (the last tap's effects), then forgets it.
-    void settle()
+    // Lets the window finish what it draws on its own (the last tap's effects), then forgets it:
+    // true once 150 ms pass without drawing, false if that does not happen within 2 s (a window
+    // that draws all the time, whose taps cannot be told apart).
+    bool settle()
     {
-        Clock::time_point quietSince = Clock::now();
-        while (Clock::now() - quietSince < 150ms) {
-            if (waitForDamage(quietSince + 150ms))
-                quietSince = Clock::now();
+        const Clock::time_point giveUp = Clock::now() + 2s;
+        while (waitForDamage(Clock::now() + 150ms)) {
+            if (Clock::now() > giveUp)
+                return false;
         }
+        return true;
     }
 
     bool waitForDamage(Clock::time_point deadline)
@@ -150,6 +156,16 @@ bool hasExtension(xcb_connection_t *connection, xcb_extension_t *extension)
     return reply != nullptr && reply->present != 0;
 }
 
+// The whole text as a number, "0x" for hexadecimal; throws std::logic_error otherwise.
+long long wholeNumber(const std::string &text)
+{
+    std::size_t used = 0;
+    const long long value = std::stoll(text, &used, 0);
+    if (used != text.size())
+        throw std::invalid_argument(text);
+    return value;
+}
+
 int usage()
 {
     std::fputs("usage: mensurio_tap_probe WINDOW_ID key KEYSYM TAPS\n"
@@ -177,20 +193,25 @@ int main(int argc, char *argv[])
                    stderr);
         return 1;
     }
-    const auto window = static_cast<xcb_window_t>(std::stoul(arguments[0], nullptr, 0));
+    xcb_window_t window = 0;
     Tap tap;
-    if (key) {
-        tap.key = keycodeOf(connection,
-                            static_cast<xcb_keysym_t>(std::stoul(arguments[2], nullptr, 0)));
-        if (!tap.key) {
-            std::fputs("mensurio_tap_probe: no key types that keysym\n", stderr);
-            return 1;
+    int taps = 0;
+    try {
+        window = static_cast<xcb_window_t>(wholeNumber(arguments[0]));
+        if (key) {
+            tap.key = keycodeOf(connection, static_cast<xcb_keysym_t>(wholeNumber(arguments[2])));
+        } else {
+            tap.x = static_cast<int16_t>(wholeNumber(arguments[2]));
+            tap.y = static_cast<int16_t>(wholeNumber(arguments[3]));
         }
-    } else {
-        tap.x = static_cast<int16_t>(std::stoi(arguments[2]));
-        tap.y = static_cast<int16_t>(std::stoi(arguments[3]));
+        taps = static_cast<int>(wholeNumber(arguments.back()));
+    } catch (const std::logic_error &) { // not a number, or out of range
+        return usage();
     }
-    const int taps = std::stoi(arguments.back());
+    if (key && !tap.key) {
+        std::fputs("mensurio_tap_probe: no key types that keysym\n", stderr);
+        return 1;
+    }
 
     Probe probe(connection, window);
     std::vector<double> times;
