@@ -33,7 +33,7 @@ unset QT_QUICK_BACKEND
 first_frame_ms() { # command...: the milliseconds from its start to its first frame
     local start line
     start=$(date +%s%N)
-    "$@" --smoke-test 2> /dev/null | while read -r line; do
+    timeout 60 "$@" --smoke-test 2> /dev/null | while read -r line; do
         [[ $line == "first frame" ]] && echo $(( ($(date +%s%N) - start) / 1000000 ))
     done
 }

@@ -14,7 +14,8 @@ if [[ ${1:-} == --inside ]]; then
         local renderer=$1 window
         "$program" --renderer="$renderer" > /dev/null 2>&1 &
         local app=$!
-        window=$(xdotool search --sync --name '^Mensurio$' | head -n 1)
+        window=$(timeout 30 xdotool search --sync --name '^Mensurio$' | head -n 1) \
+            || { echo "renderers_agree: the $renderer renderer showed no window" >&2; exit 1; }
         sleep 1.5
         click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.7; }
         click 68 480; click 161 480; click 68 684; click 161 549 # "1", "2", ".", "5"
