@@ -1,21 +1,20 @@
 // How long the sign-in and sign-up actions take to bring their form back when the services
 // fail: the Authentication emulator stopped (nothing listening on its port) and the document
-// store stand-in dropping every request, then each of these alone, then the stand-in silent.
+// store's connections dropped (by a fault forwarder in front of it), then each of these alone,
+// then the document store silent.
 // Every action must come back within the request timeout plus one second; the program fails
 // when one does not.
 //
-// Usage: mensurio_account_recovery [TIMEOUT_MS]   (the local services must be running; the
-//                                                  stand-in's faults are cleared at the end)
+// Usage: mensurio_account_recovery [TIMEOUT_MS]   (the local services must be running)
 
 #include "screens/login_state.h"
 #include "screens/signup_state.h"
 #include "services/cloud_services.h"
 #include "support/closed_port.h"
+#include "support/hostile_server.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,31 +23,18 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace {
 
 using namespace mensurio;
 
-void setStandInFaults(HttpClient &http, const CloudConfig &config, const QJsonObject &faults)
-{
-    const QUrl url(QStringLiteral("http://%1/__standin/faults").arg(config.firestoreEmulatorHost));
-    std::optional<bool> taken;
-    QObject context;
-    http.send(faults.isEmpty() ? "DELETE" : "PUT", url, { { "Content-Type", "application/json" } },
-              QJsonDocument(faults).toJson(), &context,
-              [&](const HttpResponse &response) { taken = response.isSuccess(); });
-    if (!QTest::qWaitFor([&] { return taken.has_value(); }, 10'000) || !*taken) {
-        std::fprintf(stderr, "the stand-in did not take the faults: is it running?\n");
-        std::exit(2);
-    }
-}
+using Mode = mensurio::testing::HostileServer::Mode;
 
 struct Scenario
 {
     const char *name;
     bool authStopped;
-    QJsonObject faults;
+    Mode documentStore; // forward: as the emulator answers
 };
 
 } // namespace
@@ -62,7 +48,6 @@ int main(int argc, char *argv[])
     const std::chrono::milliseconds timeout(argc > 1 ? std::atoi(argv[1])
                                                      : HttpClient::defaultDeadline.count());
     const CloudConfig config = CloudConfig::fromResources();
-    HttpClient control;
 
     // An account with its document, for the sign-in.
     const QString email
@@ -83,21 +68,23 @@ int main(int argc, char *argv[])
     }
 
     const std::array scenarios {
-        Scenario { "auth stopped, stand-in dropping", true, { { "drop", true } } },
-        Scenario { "auth stopped", true, {} },
-        Scenario { "stand-in dropping", false, { { "drop", true } } },
-        Scenario { "stand-in silent", false, { { "delayMs", 3'600'000 } } },
+        Scenario { "auth stopped, store dropping", true, Mode::reset },
+        Scenario { "auth stopped", true, Mode::forward },
+        Scenario { "store dropping", false, Mode::reset },
+        Scenario { "store silent", false, Mode::silence },
     };
     bool allBack = true;
     for (const Scenario &scenario : scenarios) {
         CloudConfig broken = config;
         if (scenario.authStopped)
             broken.authEmulatorHost = testing::closedPort();
+        testing::HostileServer documentStore(scenario.documentStore);
+        documentStore.setTarget(config.firestoreEmulatorHost);
+        broken.firestoreEmulatorHost = documentStore.hostAndPort();
         // A fresh device: no copy of the document to fall back on.
         const auto services = CloudServices::initialize(
             broken, folder.filePath(QUuid::createUuid().toString(QUuid::Id128) + ".sqlite"));
         services->http().setDeadline(timeout);
-        setStandInFaults(control, config, scenario.faults);
 
         const auto time = [&](const char *action, AccountForm &form, const QString &address) {
             form.setEmail(address);
@@ -125,7 +112,6 @@ int main(int argc, char *argv[])
                  .arg(QUuid::createUuid().toString(QUuid::Id128)));
         services->auth().signOut();
     }
-    setStandInFaults(control, config, {});
     std::printf("request timeout %lld ms: %s\n", static_cast<long long>(timeout.count()),
                 allBack ? "every action came back within it plus one second"
                         : "an action did not come back in time");

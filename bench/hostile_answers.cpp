@@ -10,7 +10,7 @@
 
 #include "services/cloud_config.h"
 #include "services/cloud_services.h"
-#include "services/hostile_server.h"
+#include "support/hostile_server.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

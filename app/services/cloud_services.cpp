@@ -4,9 +4,9 @@
 
 namespace mensurio {
 
-std::unique_ptr<CloudServices> CloudServices::initialize()
+std::unique_ptr<CloudServices> CloudServices::initialize(CloudConfig config)
 {
-    return initialize(CloudConfig::fromResources(),
+    return initialize(std::move(config),
                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                           + QStringLiteral("/document-cache.sqlite"));
 }

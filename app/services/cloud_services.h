@@ -15,10 +15,8 @@ namespace mensurio {
 class CloudServices
 {
 public:
-    // The app's services: by default with the configuration compiled into the resources and the
-    // document cache in the app's data folder. Throws ConfigError naming a missing or malformed
-    // field.
-    static std::unique_ptr<CloudServices> initialize();
+    // The app's services: by default with the document cache in the app's data folder.
+    static std::unique_ptr<CloudServices> initialize(CloudConfig config);
     static std::unique_ptr<CloudServices> initialize(CloudConfig config,
                                                      const QString &cacheFilePath);
     // The services the app started with, or null before start-up and in tests without them.

@@ -11,6 +11,7 @@
 #include <QQuickStyle>
 #include <QQuickView>
 #include <exception>
+#include <optional>
 
 namespace mensurio {
 namespace {
@@ -39,10 +40,13 @@ void logCloudProject(const CloudConfig &config)
                                   origin(QUrl(config.firestoreDocumentsUrl())));
 }
 
-std::unique_ptr<AppSession> startServices(const QString &environmentFile)
+// The configuration is read inside start-up, whose failures it logs.
+std::unique_ptr<AppSession> startServices(const std::optional<CloudConfig> &cloudConfig,
+                                          const QString &environmentFile)
 {
     auto session = std::make_unique<AppSession>();
-    session->cloud = CloudServices::initialize();
+    session->cloud
+        = CloudServices::initialize(cloudConfig ? *cloudConfig : CloudConfig::fromResources());
     session->keeper = std::make_unique<SessionKeeper>(session->cloud->auth(),
                                                       QCoreApplication::applicationName(),
                                                       session->cloud->config().projectId);
@@ -54,13 +58,13 @@ std::unique_ptr<AppSession> startServices(const QString &environmentFile)
     return session;
 }
 
-} // namespace
-
-std::unique_ptr<AppSession> startApp(QQuickView &view, const QString &environmentFile)
+std::unique_ptr<AppSession> startSession(QQuickView &view,
+                                         const std::optional<CloudConfig> &cloudConfig,
+                                         const QString &environmentFile)
 {
     std::unique_ptr<AppSession> session;
     try {
-        session = startServices(environmentFile);
+        session = startServices(cloudConfig, environmentFile);
     } catch (const std::exception &error) {
         qDebug().noquote() << "Unhandled exception during start-up:" << error.what();
         return nullptr;
@@ -80,6 +84,19 @@ std::unique_ptr<AppSession> startApp(QQuickView &view, const QString &environmen
     SessionKeeper *keeper = session->keeper.get();
     afterNextFrame(view, keeper, [keeper] { keeper->restore(); });
     return session;
+}
+
+} // namespace
+
+std::unique_ptr<AppSession> startApp(QQuickView &view, const QString &environmentFile)
+{
+    return startSession(view, std::nullopt, environmentFile);
+}
+
+std::unique_ptr<AppSession> startApp(QQuickView &view, CloudConfig cloudConfig,
+                                     const QString &environmentFile)
+{
+    return startSession(view, std::move(cloudConfig), environmentFile);
 }
 
 } // namespace mensurio

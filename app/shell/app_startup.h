@@ -29,5 +29,9 @@ struct AppSession
 // session kept from the last run is read from the system keychain and restored.
 std::unique_ptr<AppSession> startApp(QQuickView &view,
                                      const QString &environmentFile = defaultEnvironmentFile);
+// The same with the given cloud configuration in place of the compiled one: tests put a fault
+// forwarder of their own in front of a service.
+std::unique_ptr<AppSession> startApp(QQuickView &view, CloudConfig cloudConfig,
+                                     const QString &environmentFile = defaultEnvironmentFile);
 
 } // namespace mensurio

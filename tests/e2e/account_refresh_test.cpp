@@ -109,7 +109,7 @@ TEST_F(AccountRefreshTest, AResumeWithoutTheServiceReadsTheDocumentFromTheDevice
 {
     const QString email = uniqueEmail();
     accountWithDocument(email);
-    services.injectFaults({ { "drop", true } });
+    failDocumentCalls(HostileServer::Mode::reset);
     resume();
     ASSERT_TRUE(waitFor([&] { return model()->isLogin(); }));
     EXPECT_EQ(model()->userEmail(), email);
@@ -136,13 +136,13 @@ TEST_F(AccountRefreshTest, ADisabledOrDeletedAccountIsSignedOutAtTheNextResume)
         ASSERT_TRUE(waitFor([&] { return model()->isLogin(); }));
 
         (services.*change.change)(user.uid);
-        services.injectFaults({ { "status", 401 } });
+        failDocumentCalls(HostileServer::Mode::errorStatus, 401);
         resume();
         ASSERT_TRUE(waitFor([&] { return !model()->isLogin(); }));
         EXPECT_GE(log.count(change.line), 1);
         EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
         EXPECT_EQ(model()->userEmail(), email);
-        services.clearFaults();
+        restoreDocumentCalls();
     }
 }
 

@@ -136,15 +136,14 @@ TEST_F(AccountScreensTest, AFailedSignInBringsTheFormBack)
 
 // The account is made, but its document cannot be written: the user is told so, and the form
 // comes back.
-TEST_F(AccountScreensTest, TheStandInFailingDuringSignUp)
+TEST_F(AccountScreensTest, TheDocumentStoreFailingDuringSignUp)
 {
-    for (const QJsonObject &fault :
-         { QJsonObject { { "status", 503 } }, QJsonObject { { "drop", true } } }) {
-        SCOPED_TRACE(QJsonDocument(fault).toJson().toStdString());
+    for (const auto mode : { HostileServer::Mode::errorStatus, HostileServer::Mode::reset }) {
+        SCOPED_TRACE(static_cast<int>(mode));
         openSignup();
-        services.injectFaults(fault);
+        failDocumentCalls(mode);
         submit(uniqueEmail(), password);
-        services.clearFaults();
+        restoreDocumentCalls();
 
         ASSERT_EQ(depth(), 3); // the converter, the sign-in and the sign-up screens
         EXPECT_TRUE(transientMessage().startsWith(

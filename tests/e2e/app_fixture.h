@@ -1,6 +1,7 @@
 #pragma once
 
-// The real app in a window against the local services, driven as a user drives it.
+// The real app in a window against the local services, driven as a user drives it. Its
+// document calls pass through the tests' fault forwarder, which a test can make fail them.
 
 #include "screens/account_form.h"
 #include "screens/convert_page_model.h"
@@ -80,7 +81,10 @@ protected:
     void startInWindow()
     {
         view = std::make_unique<QQuickView>();
-        session = startApp(*view);
+        CloudConfig config = CloudConfig::fromResources();
+        storeForwarder.setTarget(config.firestoreEmulatorHost);
+        config.firestoreEmulatorHost = storeForwarder.hostAndPort();
+        session = startApp(*view, config);
         ASSERT_NE(session, nullptr);
         view->resize(420, 780); // the host's window
         view->show();
@@ -107,7 +111,7 @@ protected:
     }
     void TearDown() override
     {
-        services.clearFaults();
+        restoreDocumentCalls();
         if (session)
             session->cloud->auth().signOut();
     }
@@ -210,7 +214,17 @@ protected:
     static void resume() { emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); }
 
     const QString password = QStringLiteral("Secret12!");
+    // From the next document call on, the forwarder answers in the given bad way (errorStatus
+    // with the given status), until restored.
+    void failDocumentCalls(HostileServer::Mode mode, int status = 503)
+    {
+        storeForwarder.setErrorStatus(status);
+        storeForwarder.setMode(mode);
+    }
+    void restoreDocumentCalls() { storeForwarder.setMode(HostileServer::Mode::forward); }
+
     LogCapture log; // from before the app starts
+    HostileServer storeForwarder { HostileServer::Mode::forward }; // outlives the app
     QTemporaryDir preferences;
     std::unique_ptr<QQuickView> view;
     std::unique_ptr<AppSession> session;

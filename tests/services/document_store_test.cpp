@@ -1,4 +1,5 @@
-// The document store against the local stand-in, and its on-device cache when that fails.
+// The document store against the local Firestore emulator, and its on-device cache when the
+// service fails.
 
 #include "service_test_support.h"
 
@@ -14,7 +15,6 @@ protected:
         ASSERT_TRUE(created.ok()) << created.error().toString().toStdString();
         uid = created.value().user->uid;
     }
-    void TearDown() override { services.clearFaults(); }
 
     LocalServices services;
     Clients clients;
@@ -88,34 +88,30 @@ TEST_F(DocumentStoreTest, TheCacheAnswersWhileTheServerFailsOrIsGone)
     ASSERT_TRUE(clients.set(uid, userDocument(uid, email)).ok());
     const QString neverRead = uniqueEmail(); // a document id of which there is no copy
 
-    for (const auto &fault :
-         { QJsonObject { { "status", 503 } }, QJsonObject { { "drop", true } } }) {
-        services.injectFaults(fault);
-        const auto read = clients.get(uid);
+    // The same device copy, with the service failing, dropping the connection, and stopped.
+    HostileServer failing(HostileServer::Mode::errorStatus);
+    failing.setErrorStatus(503);
+    HostileServer dropping(HostileServer::Mode::reset);
+    for (const QString &host : { failing.hostAndPort(), dropping.hostAndPort(), closedPort() }) {
+        SCOPED_TRACE(host.toStdString());
+        auto config = clients.config;
+        config.firestoreEmulatorHost = host;
+        Clients offline(config, clients.folder.filePath("cache.sqlite"));
+        ASSERT_TRUE(offline.signIn(email).ok());
+        const auto read = offline.get(uid);
         ASSERT_TRUE(read.ok()) << read.error().toString().toStdString();
         EXPECT_TRUE(read.value().fromCache);
-        EXPECT_EQ(read.value().data.value("email").toString(), email);
+        EXPECT_EQ(read.value().data, userDocument(uid, email));
 
-        const auto noCopy = clients.get(neverRead);
+        const auto noCopy = offline.get(neverRead);
         ASSERT_FALSE(noCopy.ok());
         EXPECT_EQ(noCopy.error().code, "unavailable");
+
+        offline.store.setSettings({ .persistenceEnabled = false });
+        const auto withoutCache = offline.get(uid);
+        ASSERT_FALSE(withoutCache.ok());
+        EXPECT_EQ(withoutCache.error().code, "unavailable");
     }
-    services.clearFaults();
-
-    // The same device copy, with the server stopped.
-    auto config = clients.config;
-    config.firestoreEmulatorHost = closedPort();
-    Clients offline(config, clients.folder.filePath("cache.sqlite"));
-    ASSERT_TRUE(offline.signIn(email).ok());
-    const auto read = offline.get(uid);
-    ASSERT_TRUE(read.ok()) << read.error().toString().toStdString();
-    EXPECT_TRUE(read.value().fromCache);
-    EXPECT_EQ(read.value().data.value("username").toString(), email.section('@', 0, 0));
-
-    offline.store.setSettings({ .persistenceEnabled = false });
-    const auto withoutCache = offline.get(uid);
-    ASSERT_FALSE(withoutCache.ok());
-    EXPECT_EQ(withoutCache.error().code, "unavailable");
 }
 
 TEST(DocumentStoreTimeout, ARequestThatIsNeverAnsweredEndsWithAnError)

@@ -58,7 +58,7 @@ protected:
     {
         explicit Servers(Mode mode) : hostile(mode)
         {
-            hostile.setRedirectTarget(elsewhere.hostAndPort());
+            hostile.setTarget(elsewhere.hostAndPort());
             hostile.setDripInterval(200);
         }
         HostileServer elsewhere { Mode::silence, QHostAddress(QStringLiteral("127.0.0.2")) };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "hostile_server.h"
 #include "services/auth_client.h"
 #include "services/cloud_config.h"
 #include "services/cloud_services.h"
@@ -8,6 +7,7 @@
 #include "services/firestore_values.h"
 #include "services/http_client.h"
 #include "support/closed_port.h"
+#include "support/hostile_server.h"
 #include "support/qt_printers.h"
 
 #include <QEventLoop>
@@ -113,7 +113,8 @@ struct Clients
     DocumentStore &store = services.store();
 };
 
-// Calls of the emulators' admin and control endpoints, which tests use to change the world.
+// Calls of the emulators' admin and control endpoints, which tests use to change the world,
+// and any other request a test makes itself.
 class LocalServices
 {
 public:
@@ -129,15 +130,12 @@ public:
     // Writes a document as the administrator, past the security rules, as another program or an
     // older version of the app may have left it.
     void writeDocumentAsAdmin(const QString &uid, const QVariantMap &fields);
-    // Makes the document-store stand-in misbehave, e.g. {"status": 503} or {"drop": true}.
-    void injectFaults(const QJsonObject &faults) { standIn("PUT", QJsonDocument(faults).toJson()); }
-    void clearFaults() { standIn("DELETE", {}); }
+    // Sends any request and waits for its answer.
+    HttpResponse send(const QByteArray &verb, const QUrl &url, const HttpClient::Headers &headers,
+                      const QByteArray &body);
 
 private:
     void authAdmin(const QString &method, const QJsonObject &body);
-    void standIn(const QByteArray &verb, const QByteArray &body);
-    HttpResponse send(const QByteArray &verb, const QUrl &url, const HttpClient::Headers &headers,
-                      const QByteArray &body);
 
     HttpClient m_http;
 };
@@ -177,14 +175,6 @@ inline void LocalServices::setEmailPrivacy(bool on)
                                QJsonObject { { "enableImprovedEmailPrivacy", on } } } };
     const auto response = send("PATCH", url, { { "Content-Type", "application/json" } },
                                QJsonDocument(body).toJson());
-    ASSERT_TRUE(response.isSuccess()) << response.body.constData();
-}
-
-inline void LocalServices::standIn(const QByteArray &verb, const QByteArray &body)
-{
-    const auto config = CloudConfig::fromResources();
-    const QUrl url(QStringLiteral("http://%1/__standin/faults").arg(config.firestoreEmulatorHost));
-    const auto response = send(verb, url, { { "Content-Type", "application/json" } }, body);
     ASSERT_TRUE(response.isSuccess()) << response.body.constData();
 }
 

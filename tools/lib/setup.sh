@@ -12,7 +12,7 @@ MENSURIO_PACKAGES=(
     libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev qtkeychain-qt6-dev libsecret-1-0 gnome-keyring libsecret-tools dbus
     libatspi2.0-dev at-spi2-core openbox x11-utils xdotool
     lintian appstream desktop-file-utils python3-pil imagemagick
-    locales curl bc xvfb nodejs:node npm:npm
+    locales curl bc xvfb nodejs:node npm:npm openjdk-17-jre-headless:java
 )
 
 mensurio_missing_packages() {

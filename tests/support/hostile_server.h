@@ -1,10 +1,12 @@
 #pragma once
 
 // An HTTP server that answers every request in one bad way, for showing what the cloud clients
-// make of answers they cannot use. It runs on the test's own thread, so the test's event loop
-// drives it while it waits for a client.
+// make of answers they cannot use; in front of a real service it is the tests' fault forwarder,
+// passing requests on until told to fail them. It runs on the test's own thread, so the test's
+// event loop drives it while it waits for a client.
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QHash>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -20,6 +22,8 @@ class HostileServer : public QTcpServer
 {
 public:
     enum class Mode {
+        forward, // passes each request on to the target given below, and its answer back
+        errorStatus, // answers with the status given below and a body of plain text
         silence, // reads the request and never answers
         reset, // resets the connection instead of answering
         redirectElsewhere, // 307 to the same path on the target given below
@@ -56,8 +60,11 @@ public:
     {
         return QStringLiteral("%1:%2").arg(serverAddress().toString()).arg(serverPort());
     }
-    // Where redirectElsewhere sends the client.
-    void setRedirectTarget(const QString &hostAndPort) { m_redirectTarget = hostAndPort; }
+    // A mode, a target or a status holds from the next request on.
+    void setMode(Mode mode) { m_mode = mode; }
+    // Where forward sends the requests and redirectElsewhere the client.
+    void setTarget(const QString &hostAndPort) { m_target = hostAndPort; }
+    void setErrorStatus(int status) { m_errorStatus = status; }
     void setDripInterval(int milliseconds) { m_dripInterval = milliseconds; }
 
     int connections() const { return m_connections; }
@@ -83,27 +90,41 @@ private:
         m_received += bytes;
         pending += bytes;
         const qsizetype headEnd = pending.indexOf("\r\n\r\n");
-        if (headEnd < 0 || pending.size() < headEnd + 4 + contentLength(pending.left(headEnd)))
+        if (headEnd < 0
+            || pending.size()
+                < headEnd + 4 + std::max<qint64>(0, contentLength(pending.left(headEnd))))
             return;
-        m_requestLine = pending.left(pending.indexOf("\r\n"));
-        m_pending.remove(socket);
-        answer(socket, m_requestLine.split(' ').value(1));
+        const QByteArray request = m_pending.take(socket);
+        m_requestLine = request.left(request.indexOf("\r\n"));
+        answer(socket, request);
     }
 
+    // The length a message's head declares; -1 when it declares none.
     static qint64 contentLength(const QByteArray &head)
     {
         for (const QByteArray &line : head.split('\n')) {
             if (line.toLower().startsWith("content-length:"))
                 return line.mid(15).trimmed().toLongLong();
         }
-        return 0;
+        return -1;
     }
 
-    void answer(QTcpSocket *socket, const QByteArray &path)
+    void answer(QTcpSocket *socket, const QByteArray &request)
     {
+        const QByteArray path = m_requestLine.split(' ').value(1);
         const QByteArray document = goodDocument();
         const QByteArray half = document.left(document.size() / 2);
         switch (m_mode) {
+        case Mode::forward:
+            return forward(socket, request);
+        case Mode::errorStatus: {
+            const QByteArray text
+                = "Made to fail by the test: HTTP " + QByteArray::number(m_errorStatus) + ".";
+            socket->write("HTTP/1.1 " + QByteArray::number(m_errorStatus)
+                          + " Fault\r\nContent-Type: text/plain\r\nContent-Length: "
+                          + QByteArray::number(text.size()) + "\r\n\r\n" + text);
+            return;
+        }
         case Mode::silence:
             return;
         case Mode::reset: {
@@ -114,7 +135,7 @@ private:
             return;
         }
         case Mode::redirectElsewhere:
-            return redirect(socket, "http://" + m_redirectTarget.toUtf8() + path);
+            return redirect(socket, "http://" + m_target.toUtf8() + path);
         case Mode::redirectSameHost:
             return redirect(socket, "http://" + hostAndPort().toUtf8() + "/moved" + path);
         case Mode::truncatedBody:
@@ -199,8 +220,55 @@ private:
         next();
     }
 
+    // Sends the request to the target on a connection of its own and hands its answer back once
+    // whole: by its length, which the emulator gives every answer, or else when the target
+    // closes. The client's connection closes after it, so that the client never sends a second
+    // request on a connection whose mode has changed meanwhile. A target that cannot be reached
+    // drops the client's connection, as a service that is down does.
+    void forward(QTcpSocket *client, const QByteArray &request)
+    {
+        auto *upstream = new QTcpSocket(client); // goes with the client's connection
+        auto answer = std::make_shared<QByteArray>();
+        const auto handBack = [client, upstream, answer] {
+            upstream->disconnect();
+            upstream->abort();
+            client->write(closingConnection(*answer));
+            closeAfterWriting(client);
+        };
+        connect(upstream, &QTcpSocket::connected, upstream,
+                [upstream, request] { upstream->write(request); });
+        connect(upstream, &QTcpSocket::readyRead, upstream, [upstream, answer, handBack] {
+            *answer += upstream->readAll();
+            const qsizetype headEnd = answer->indexOf("\r\n\r\n");
+            const qint64 length = headEnd < 0 ? -1 : contentLength(answer->left(headEnd));
+            if (length >= 0 && answer->size() >= headEnd + 4 + length)
+                handBack();
+        });
+        connect(upstream, &QTcpSocket::disconnected, client, handBack);
+        connect(upstream, &QTcpSocket::errorOccurred, client,
+                [client](QAbstractSocket::SocketError error) {
+                    if (error != QAbstractSocket::RemoteHostClosedError)
+                        client->abort();
+                });
+        const qsizetype colon = m_target.lastIndexOf(QLatin1Char(':'));
+        upstream->connectToHost(m_target.left(colon), m_target.mid(colon + 1).toUShort());
+    }
+
+    // An HTTP message with "Connection: close" in place of whatever its head said.
+    static QByteArray closingConnection(const QByteArray &message)
+    {
+        const qsizetype headEnd = message.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return message;
+        QByteArrayList lines = message.left(headEnd).split('\n');
+        lines.removeIf(
+            [](const QByteArray &line) { return line.toLower().startsWith("connection:"); });
+        return lines.join('\n') + "\r\nConnection: close" + message.mid(headEnd);
+    }
+
     Mode m_mode;
-    QString m_redirectTarget;
+    QString m_target;
+    int m_errorStatus = 503;
     int m_dripInterval = 100;
     int m_connections = 0;
     QByteArray m_received;
