@@ -56,11 +56,14 @@ ServiceError storeErrorWithCode(const QString &code, const QString &message)
     return { ServiceError::storeService, code, message };
 }
 
-// Firestore has no document or collection named "", "." or ".."; any other id is sent as one
-// percent-encoded path segment, whatever it holds.
+// Firestore has no document or collection named "", "." or "..", and none whose id holds a
+// "/": the service splits an id at "/" even when it arrives percent-encoded, so such an id would
+// name another document, or a collection. Any other id is sent as one percent-encoded path
+// segment, whatever it holds.
 bool isValidId(const QString &id)
 {
-    return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..");
+    return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..")
+        && !id.contains(QLatin1Char('/'));
 }
 
 QByteArray encodedSegment(const QString &id)

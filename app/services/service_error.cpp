@@ -144,9 +144,10 @@ ServiceError storeError(const HttpResponse &response)
     const ServerError error = serverErrorOf(response.body);
     const QString code
         = error.status.isEmpty() ? storeCodeForStatus(response.status) : clientCode(error.status);
-    const QString message = error.message.isEmpty()
+    // One line: the emulator's refusals begin with a line break, before the rules it tried.
+    const QString message = error.message.simplified().isEmpty()
         ? QStringLiteral("The server answered with HTTP status %1.").arg(response.status)
-        : error.message;
+        : error.message.simplified();
     return { ServiceError::storeService, code, message };
 }
 

@@ -127,18 +127,39 @@ TEST(DocumentStoreTimeout, ARequestThatIsNeverAnsweredEndsWithAnError)
     ASSERT_FALSE(signIn.ok());
     EXPECT_EQ(signIn.error().code, "network-request-failed");
 
-    const auto read = clients.get("a/b?c#d");
+    const auto read = clients.get("a b?c#d%");
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error().code, "unavailable");
     // The id travels as one path segment, whatever it holds.
     EXPECT_TRUE(
         server.requestLine().startsWith("GET /v1/projects/demo-mensurio/databases/(default)/"
-                                        "documents/users/a%2Fb%3Fc%23d HTTP/1.1"))
+                                        "documents/users/a%20b%3Fc%23d%25 HTTP/1.1"))
         << server.requestLine().constData();
 
     const auto write = clients.set("u1", { { "email", "a@b.c" } });
     ASSERT_FALSE(write.ok());
     EXPECT_EQ(write.error().code, "deadline-exceeded");
+}
+
+// The service splits an id at "/" even when it is sent as "%2F", so such an id would name
+// another document or a collection: it is refused before anything is sent.
+TEST(DocumentStoreIds, AnIdHoldingASlashIsNeverSent)
+{
+    HostileServer server(HostileServer::Mode::silence);
+    auto config = CloudConfig::fromResources();
+    config.firestoreEmulatorHost = server.hostAndPort();
+    Clients clients(config);
+    clients.http.setDeadline(300ms); // should anything be sent after all
+    ASSERT_TRUE(clients.signUp(uniqueEmail()).ok());
+    const QString uid = clients.auth.currentUser()->uid;
+
+    const auto read = clients.get(uid + "/x");
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().code, "invalid-argument");
+    const auto write = clients.set(uid + "/x", userDocument(uid, "someone@example.com"));
+    ASSERT_FALSE(write.ok());
+    EXPECT_EQ(write.error().code, "invalid-argument");
+    EXPECT_EQ(server.connections(), 0);
 }
 
 } // namespace

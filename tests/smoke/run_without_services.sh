@@ -1,21 +1,40 @@
 #!/usr/bin/env bash
-# tools/run when the local account services cannot start: their one-time install finds no npm
-# registry. It must say so in one line and open the converter anyway, here in a virtual display
-# where the program draws its first frame and quits (--smoke-test).
+# tools/run when the local account services cannot start. It must say why in one line and open
+# the converter anyway, here in a virtual display where the program draws its first frame and
+# quits (--smoke-test). Two causes:
+#   npm        the one-time install of firebase-tools finds no npm registry;
+#   firestore  firebase-tools is installed, but the Firestore emulator is neither installed (no
+#              Google Cloud CLI component) nor downloadable (its download goes to a closed port).
 #
-#   run_without_services.sh REPO
+#   run_without_services.sh REPO npm|firestore     (exits 77, skipped, for firestore when this
+#                                                   user's cache holds no firebase-tools)
 set -euo pipefail
-repo=${1:?usage: run_without_services.sh REPO}
+repo=${1:?usage: run_without_services.sh REPO npm|firestore}
+cause=${2:?usage: run_without_services.sh REPO npm|firestore}
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-# A fresh install folder and ports nobody answers on, so that start must install; a registry on
-# a closed port, asked once, and an empty npm cache.
 closed_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+# A fresh cache and state folder, and ports nobody answers on, so that start must launch.
+user_cache=${MENSURIO_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/mensurio}
 export MENSURIO_CACHE_DIR=$scratch/cache MENSURIO_SERVICES_DIR=$scratch/services
 export MENSURIO_AUTH_PORT=$(closed_port) MENSURIO_FIRESTORE_PORT=$(closed_port)
-export npm_config_registry=http://127.0.0.1:$(closed_port)/ npm_config_fetch_retries=0
-export npm_config_cache=$scratch/npm-cache # nothing to install from but the registry
+mkdir -p "$MENSURIO_CACHE_DIR"
+case $cause in
+    npm) # a registry on a closed port, asked once, and an empty npm cache
+        export npm_config_registry=http://127.0.0.1:$(closed_port)/ npm_config_fetch_retries=0
+        export npm_config_cache=$scratch/npm-cache
+        expected='npm ci of firebase-tools failed' ;;
+    firestore) # this user's install of firebase-tools, without the component or a download
+        installs=("$user_cache"/firebase-tools-*)
+        [[ -d ${installs[0]} ]] || { echo "skipped: no firebase-tools in $user_cache"; exit 77; }
+        ln -s "${installs[@]}" "$MENSURIO_CACHE_DIR/"
+        export MENSURIO_FIRESTORE_EMULATOR=
+        proxy=http://127.0.0.1:$(closed_port)
+        export https_proxy=$proxy HTTPS_PROXY=$proxy
+        expected='no Cloud Firestore emulator' ;;
+    *) echo "unknown cause: $cause" >&2; exit 2 ;;
+esac
 export QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled:
 
 source "$repo/tools/lib/virtual_display.sh"
@@ -26,3 +45,9 @@ grep -q '^first frame$' "$scratch/out" || { echo "no window:"; cat "$scratch/out
 said=$(grep -c '^Accounts are unavailable: ' "$scratch/err" || true)
 [[ $said == 1 ]] || { echo "not said once why accounts are unavailable:"; cat "$scratch/err"; exit 1; }
 grep '^Accounts are unavailable: ' "$scratch/err"
+grep -q "^Accounts are unavailable: .*$expected" "$scratch/err" \
+    || { echo "the line does not say: $expected"; exit 1; }
+# Nothing that start launched before it failed is left running.
+if left=$(pgrep -a -f -- "$scratch|--port=$MENSURIO_FIRESTORE_PORT"); then
+    echo "left running after tools/run:"; echo "$left"; exit 1
+fi

@@ -101,5 +101,15 @@ TEST(ServiceError, MapsFirestoreAnswersToStoreCodes)
     }
 }
 
+// The emulator's own refusal, as it answers a read its rules do not allow.
+TEST(ServiceError, AStoreErrorsMessageIsOneLine)
+{
+    const auto error = storeError(answer(
+        403,
+        R"({"error":{"code":403,"message":"\nfalse for 'get' @ L28, false for 'get' @ L37","status":"PERMISSION_DENIED"}})"));
+    EXPECT_EQ(error.toString(),
+              "[firestore/permission-denied] false for 'get' @ L28, false for 'get' @ L37");
+}
+
 } // namespace
 } // namespace mensurio
