@@ -8,8 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace mensurio::testing {
@@ -51,7 +55,7 @@ Change remove(const QString &field)
 {
     return [=](QJsonObject &fields) { fields.remove(field); };
 }
-Change both(Change first, Change second)
+Change both(const Change &first, const Change &second)
 {
     return [=](QJsonObject &fields) {
         first(fields);
@@ -61,7 +65,7 @@ Change both(Change first, Change second)
 
 QString repeated(char character, qsizetype count)
 {
-    return QString(count, QLatin1Char(character));
+    return { count, QLatin1Char(character) };
 }
 
 enum class Caller { self, other, nobody, administrator };
@@ -130,16 +134,25 @@ protected:
         return QJsonDocument::fromJson(response.body).object().value("fields").toObject();
     }
 
+    // The report counts every distinct value the rules met in the emulator's life, so after a
+    // whole test run it is larger than the clients take: it is fetched here without their cap.
     static void keepCoverageReport()
     {
         const auto config = CloudConfig::fromResources();
-        const QUrl url(QStringLiteral("http://%1/emulator/v1/projects/%2:ruleCoverage.html")
-                           .arg(config.firestoreEmulatorHost, config.projectId));
-        const auto report = LocalServices().send("GET", url, {}, {});
+        QNetworkRequest request(
+            QUrl(QStringLiteral("http://%1/emulator/v1/projects/%2:ruleCoverage.html")
+                     .arg(config.firestoreEmulatorHost, config.projectId)));
+        request.setTransferTimeout(30'000);
+        QNetworkAccessManager network;
+        const std::unique_ptr<QNetworkReply> reply(network.get(request));
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
         QFile file(QDir::current().filePath("firestore-rules-coverage.html"));
-        if (!report.isSuccess() || !file.open(QIODevice::WriteOnly)
-            || file.write(report.body) < 0) {
-            ADD_FAILURE() << "the rule-coverage report could not be kept";
+        if (reply->error() != QNetworkReply::NoError || !file.open(QIODevice::WriteOnly)
+            || file.write(reply->readAll()) < 0) {
+            ADD_FAILURE() << "the rule-coverage report could not be kept: "
+                          << reply->errorString().toStdString();
             return;
         }
         std::printf("Rule coverage: %s\n", qPrintable(file.fileName()));
