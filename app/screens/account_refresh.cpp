@@ -64,10 +64,10 @@ void AccountRefresh::userChanged(const std::optional<User> &user)
     m_cloud.store()
         .collection(QStringLiteral("users"))
         .doc(user->uid)
-        .get(this, [this](const auto &result) { documentRead(result); });
+        .get(this, [this, uid = user->uid](const auto &result) { documentRead(uid, result); });
 }
 
-void AccountRefresh::documentRead(const Result<DocumentSnapshot> &result)
+void AccountRefresh::documentRead(const QString &uid, const Result<DocumentSnapshot> &result)
 {
     if (!result.ok()) {
         const ServiceError &error = result.error();
@@ -94,6 +94,11 @@ void AccountRefresh::documentRead(const Result<DocumentSnapshot> &result)
                            << (email.isValid() ? "not a text" : "missing");
         return;
     }
+    // A read that ends after its user signed out, or another user signed in, must not show
+    // that user signed in.
+    const auto current = m_cloud.auth().currentUser();
+    if (!current || current->uid != uid)
+        return;
     m_state.setSignedIn(email.toString().toStdString());
     qDebug().noquote() << "isLogin: true, userEmail:" << email.toString();
 }

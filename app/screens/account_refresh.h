@@ -34,7 +34,7 @@ public:
 private:
     void subscribe();
     void userChanged(const std::optional<User> &user);
-    void documentRead(const Result<DocumentSnapshot> &result);
+    void documentRead(const QString &uid, const Result<DocumentSnapshot> &result);
 
     ConvertPageState &m_state;
     CloudServices &m_cloud;

@@ -30,6 +30,19 @@ TEST_F(AccountRefreshTest, AResumeShowsTheSignedInUsersAddressAndSignOutClearsIt
     EXPECT_EQ(model()->userEmail(), email); // kept, but not shown
 }
 
+// A read that the resume started and that ends after "Sign Out" leaves the drawer signed out.
+TEST_F(AccountRefreshTest, AReadEndingAfterASignOutLeavesItSignedOut)
+{
+    accountWithDocument(uniqueEmail());
+    const int before = storeForwarder.connections();
+    storeForwarder.setDelay(500ms);
+    resume();
+    ASSERT_TRUE(waitFor([&] { return storeForwarder.connections() > before; }));
+    model()->signOut();
+    processEventsFor(1500ms); // the delayed answers arrive
+    EXPECT_FALSE(model()->isLogin());
+}
+
 TEST_F(AccountRefreshTest, ADocumentWithoutATextEmailChangesNothing)
 {
     accountWithDocumentWrittenElsewhere(uniqueEmail(), { { "email", 42 } });

@@ -221,7 +221,11 @@ protected:
         storeForwarder.setErrorStatus(status);
         storeForwarder.setMode(mode);
     }
-    void restoreDocumentCalls() { storeForwarder.setMode(HostileServer::Mode::forward); }
+    void restoreDocumentCalls()
+    {
+        storeForwarder.setMode(HostileServer::Mode::forward);
+        storeForwarder.setDelay(0ms);
+    }
 
     LogCapture log; // from before the app starts
     HostileServer storeForwarder { HostileServer::Mode::forward }; // outlives the app

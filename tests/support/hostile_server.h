@@ -13,10 +13,13 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <sys/socket.h>
 
 namespace mensurio::testing {
+
+using namespace std::chrono_literals;
 
 class HostileServer : public QTcpServer
 {
@@ -65,6 +68,8 @@ public:
     // Where forward sends the requests and redirectElsewhere the client.
     void setTarget(const QString &hostAndPort) { m_target = hostAndPort; }
     void setErrorStatus(int status) { m_errorStatus = status; }
+    // How long every answer waits, in any mode, once its request is in.
+    void setDelay(std::chrono::milliseconds delay) { m_delay = delay; }
     void setDripInterval(int milliseconds) { m_dripInterval = milliseconds; }
 
     int connections() const { return m_connections; }
@@ -96,7 +101,9 @@ private:
             return;
         const QByteArray request = m_pending.take(socket);
         m_requestLine = request.left(request.indexOf("\r\n"));
-        answer(socket, request);
+        if (m_delay <= 0ms)
+            return answer(socket, request);
+        QTimer::singleShot(m_delay, socket, [this, socket, request] { answer(socket, request); });
     }
 
     // The length a message's head declares; -1 when it declares none.
@@ -269,6 +276,7 @@ private:
     Mode m_mode;
     QString m_target;
     int m_errorStatus = 503;
+    std::chrono::milliseconds m_delay { 0 };
     int m_dripInterval = 100;
     int m_connections = 0;
     QByteArray m_received;
