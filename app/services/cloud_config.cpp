@@ -21,7 +21,8 @@ QString requiredText(const QJsonObject &json, const char *field)
     return value.toString();
 }
 
-// An emulator host must be "host:port" on a loopback address: its traffic is plain HTTP.
+// An emulator host must be "host:port" on a loopback address, and nothing more: its traffic is
+// plain HTTP, and the text goes into every URL of its service.
 QString emulatorHost(const QJsonObject &json, const char *field)
 {
     if (!json.contains(QLatin1String(field)))
@@ -30,7 +31,8 @@ QString emulatorHost(const QJsonObject &json, const char *field)
     const QUrl url(QStringLiteral("http://") + hostAndPort);
     const QString host = url.host();
     const bool loopback = host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
-    if (!url.isValid() || url.port() <= 0 || !url.path().isEmpty() || !loopback)
+    if (!url.isValid() || url.port() <= 0 || !url.path().isEmpty() || url.hasQuery()
+        || url.hasFragment() || !url.userInfo().isEmpty() || !loopback)
         throw ConfigError(std::string("cloud configuration: \"") + field
                           + "\" must be a loopback host and port such as 127.0.0.1:9099");
     return hostAndPort;

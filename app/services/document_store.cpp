@@ -13,17 +13,26 @@ QJsonObject jsonOf(const QByteArray &body)
     return QJsonDocument::fromJson(body).object();
 }
 
-// The fields of a document as the API answers it: an object with its "name", and "fields"
-// unless the document has none. Anything else (a page cut short, a proxy's HTML) is no
-// document, and must never be taken for an empty one.
-std::optional<QJsonObject> documentFieldsOf(const QByteArray &body)
+// A document as the API answers it: an object with its "name", and "fields" in Firestore's typed
+// form unless the document has none. Anything else (a page cut short, a proxy's HTML, plain
+// JSON values) is no document, and must never be taken for an empty one.
+struct AnsweredDocument
+{
+    QJsonObject fields; // as sent, for the device's copy
+    QVariantMap data;
+};
+
+std::optional<AnsweredDocument> documentOf(const QByteArray &body)
 {
     const QJsonObject document = jsonOf(body);
     const QJsonValue fields = document.value(QLatin1String("fields"));
     if (!document.value(QLatin1String("name")).isString()
         || !(fields.isObject() || fields.isUndefined()))
         return std::nullopt;
-    return fields.toObject();
+    auto data = fieldsFromFirestore(fields.toObject());
+    if (!data)
+        return std::nullopt;
+    return AnsweredDocument { fields.toObject(), std::move(*data) };
 }
 
 // Whether a 404 is Firestore's answer for a document that does not exist, not some other
@@ -179,10 +188,10 @@ Result<DocumentSnapshot> DocumentStore::snapshotOf(const HttpResponse &response,
                                                    const QString &cacheKey)
 {
     const bool persist = m_settings.persistenceEnabled;
-    if (const auto fields = response.isSuccess() ? documentFieldsOf(response.body) : std::nullopt) {
+    if (const auto document = response.isSuccess() ? documentOf(response.body) : std::nullopt) {
         if (persist)
-            m_cache.store(cacheKey, { compactJson(*fields) });
-        return DocumentSnapshot { true, fieldsFromFirestore(*fields), false };
+            m_cache.store(cacheKey, { compactJson(document->fields) });
+        return DocumentSnapshot { true, document->data, false };
     }
     if (isMissingDocument(response)) {
         if (persist)
@@ -195,7 +204,9 @@ Result<DocumentSnapshot> DocumentStore::snapshotOf(const HttpResponse &response,
     if (const auto copy = persist ? m_cache.find(cacheKey) : std::nullopt) {
         if (!copy->fields)
             return DocumentSnapshot { false, {}, true };
-        return DocumentSnapshot { true, fieldsFromFirestore(jsonOf(*copy->fields)), true };
+        // A copy that does not read (kept by an older version) is no copy.
+        if (const auto data = fieldsFromFirestore(jsonOf(*copy->fields)))
+            return DocumentSnapshot { true, *data, true };
     }
     if (response.isSuccess())
         return unreadableAnswer();
@@ -224,18 +235,18 @@ void DocumentStore::set(const DocumentReference &document, const QVariantMap &fi
     request->url = urlOf(document);
     request->body = compactJson(QJsonObject { { QStringLiteral("fields"), *typed } });
     request->onAuthError = reportTo(caller, done);
-    request->onAnswer = [this, cacheKey, typed = *typed, caller,
-                         done](const HttpResponse &response) {
-        const bool confirmed = response.isSuccess() && documentFieldsOf(response.body).has_value();
-        if (confirmed && m_settings.persistenceEnabled)
-            m_cache.store(cacheKey, { compactJson(typed) });
-        if (!caller)
-            return;
-        if (confirmed)
-            done(Done {});
-        else
-            done(response.isSuccess() ? unreadableAnswer() : storeError(response));
-    };
+    request->onAnswer
+        = [this, cacheKey, typed = *typed, caller, done](const HttpResponse &response) {
+              const bool confirmed = response.isSuccess() && documentOf(response.body).has_value();
+              if (confirmed && m_settings.persistenceEnabled)
+                  m_cache.store(cacheKey, { compactJson(typed) });
+              if (!caller)
+                  return;
+              if (confirmed)
+                  done(Done {});
+              else
+                  done(response.isSuccess() ? unreadableAnswer() : storeError(response));
+          };
     sendAuthorized(request);
 }
 

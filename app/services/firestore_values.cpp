@@ -1,47 +1,106 @@
 #include "firestore_values.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
+#include <QStringList>
 
 namespace mensurio {
 namespace {
 
-QVariant valueFromFirestore(const QJsonObject &value);
+std::optional<QVariant> valueFromFirestore(const QJsonValue &typed);
 
-QVariantList arrayFromFirestore(const QJsonObject &array)
+std::optional<QVariant> arrayFromFirestore(const QJsonValue &array)
 {
+    const QJsonValue values = array.toObject().value(QLatin1String("values"));
+    if (!array.isObject() || !(values.isArray() || values.isUndefined()))
+        return std::nullopt;
     QVariantList list;
-    for (const auto &element : array.value(QLatin1String("values")).toArray())
-        list.append(valueFromFirestore(element.toObject()));
+    for (const auto &element : values.toArray()) {
+        const auto value = valueFromFirestore(element);
+        if (!value)
+            return std::nullopt;
+        list.append(*value);
+    }
     return list;
 }
 
-QVariant valueFromFirestore(const QJsonObject &value)
+std::optional<QVariant> mapFromFirestore(const QJsonValue &map)
 {
-    if (value.contains(QLatin1String("stringValue")))
-        return value.value(QLatin1String("stringValue")).toString();
-    if (value.contains(QLatin1String("integerValue"))) // a decimal text: JSON numbers lose digits
-        return value.value(QLatin1String("integerValue")).toString().toLongLong();
-    if (value.contains(QLatin1String("doubleValue")))
-        return value.value(QLatin1String("doubleValue")).toDouble();
-    if (value.contains(QLatin1String("booleanValue")))
-        return value.value(QLatin1String("booleanValue")).toBool();
-    if (value.contains(QLatin1String("timestampValue")))
-        return QDateTime::fromString(value.value(QLatin1String("timestampValue")).toString(),
-                                     Qt::ISODateWithMs);
-    if (value.contains(QLatin1String("mapValue")))
-        return fieldsFromFirestore(value.value(QLatin1String("mapValue"))
-                                       .toObject()
-                                       .value(QLatin1String("fields"))
-                                       .toObject());
-    if (value.contains(QLatin1String("arrayValue")))
-        return arrayFromFirestore(value.value(QLatin1String("arrayValue")).toObject());
-    if (value.contains(QLatin1String("bytesValue")))
-        return QByteArray::fromBase64(
-            value.value(QLatin1String("bytesValue")).toString().toLatin1());
-    if (value.contains(QLatin1String("referenceValue")))
-        return value.value(QLatin1String("referenceValue")).toString();
-    return QVariant::fromValue(nullptr); // nullValue
+    const QJsonValue fields = map.toObject().value(QLatin1String("fields"));
+    if (!map.isObject() || !(fields.isObject() || fields.isUndefined()))
+        return std::nullopt;
+    const auto values = fieldsFromFirestore(fields.toObject());
+    return values ? std::optional<QVariant>(*values) : std::nullopt;
+}
+
+std::optional<QVariant> integerFromFirestore(const QJsonValue &integer)
+{
+    bool ok = false;
+    const qint64 number = integer.toString().toLongLong(&ok); // a text: JSON numbers lose digits
+    return ok ? std::optional<QVariant>(number) : std::nullopt;
+}
+
+std::optional<QVariant> doubleFromFirestore(const QJsonValue &number)
+{
+    static const QStringList special { QStringLiteral("NaN"), QStringLiteral("Infinity"),
+                                       QStringLiteral("-Infinity") };
+    if (number.isDouble())
+        return number.toDouble();
+    if (special.contains(number.toString()))
+        return number.toString().toDouble();
+    return std::nullopt;
+}
+
+std::optional<QVariant> timestampFromFirestore(const QJsonValue &timestamp)
+{
+    const QDateTime moment = QDateTime::fromString(timestamp.toString(), Qt::ISODateWithMs);
+    return moment.isValid() ? std::optional<QVariant>(moment) : std::nullopt;
+}
+
+std::optional<QVariant> textFromFirestore(const QJsonValue &text)
+{
+    return text.isString() ? std::optional<QVariant>(text.toString()) : std::nullopt;
+}
+
+std::optional<QVariant> valueFromFirestore(const QJsonValue &typed)
+{
+    using Reader = std::optional<QVariant> (*)(const QJsonValue &);
+    static const QHash<QString, Reader> readers {
+        { QStringLiteral("stringValue"), textFromFirestore },
+        { QStringLiteral("referenceValue"), textFromFirestore },
+        { QStringLiteral("integerValue"), integerFromFirestore },
+        { QStringLiteral("doubleValue"), doubleFromFirestore },
+        { QStringLiteral("booleanValue"),
+          [](const QJsonValue &flag) {
+              return flag.isBool() ? std::optional<QVariant>(flag.toBool()) : std::nullopt;
+          } },
+        { QStringLiteral("nullValue"),
+          [](const QJsonValue &nothing) {
+              return nothing.isNull() || nothing.toString() == QLatin1String("NULL_VALUE")
+                  ? std::optional<QVariant>(QVariant::fromValue(nullptr))
+                  : std::nullopt;
+          } },
+        { QStringLiteral("timestampValue"), timestampFromFirestore },
+        { QStringLiteral("bytesValue"),
+          [](const QJsonValue &bytes) {
+              const auto decoded = QByteArray::fromBase64Encoding(
+                  bytes.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+              return bytes.isString() && decoded ? std::optional<QVariant>(*decoded) : std::nullopt;
+          } },
+        { QStringLiteral("geoPointValue"),
+          [](const QJsonValue &point) {
+              return point.isObject() ? std::optional<QVariant>(point.toObject().toVariantMap())
+                                      : std::nullopt;
+          } },
+        { QStringLiteral("mapValue"), mapFromFirestore },
+        { QStringLiteral("arrayValue"), arrayFromFirestore },
+    };
+    const QJsonObject value = typed.toObject();
+    if (!typed.isObject() || value.size() != 1)
+        return std::nullopt;
+    const Reader reader = readers.value(value.begin().key());
+    return reader != nullptr ? reader(value.begin().value()) : std::nullopt;
 }
 
 std::optional<QJsonObject> valueToFirestore(const QVariant &value, bool skipUndefined,
@@ -89,11 +148,15 @@ std::optional<QJsonObject> valueToFirestore(const QVariant &value, bool skipUnde
 
 } // namespace
 
-QVariantMap fieldsFromFirestore(const QJsonObject &fields)
+std::optional<QVariantMap> fieldsFromFirestore(const QJsonObject &fields)
 {
     QVariantMap map;
-    for (auto field = fields.begin(); field != fields.end(); ++field)
-        map.insert(field.key(), valueFromFirestore(field.value().toObject()));
+    for (auto field = fields.begin(); field != fields.end(); ++field) {
+        const auto value = valueFromFirestore(field.value());
+        if (!value)
+            return std::nullopt;
+        map.insert(field.key(), *value);
+    }
     return map;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace mensurio {
 namespace {
@@ -18,6 +19,17 @@ ServerError serverErrorOf(const QByteArray &body)
         = QJsonDocument::fromJson(body).object().value(QLatin1String("error")).toObject();
     return { error.value(QLatin1String("status")).toString(),
              error.value(QLatin1String("message")).toString() };
+}
+
+// Whether a code of the server's is one: letters, digits and "_", as its codes are. Anything else
+// ("", a sentence, a guess of a proxy's) would make a code no caller knows, such as "[auth/] ...".
+bool isServerCode(const QString &code)
+{
+    return !code.isEmpty() && std::all_of(code.cbegin(), code.cend(), [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
+    });
 }
 
 // "SOME_CODE" -> "some-code"
@@ -125,10 +137,10 @@ ServiceError authError(const HttpResponse &response)
         return makeAuthError(QStringLiteral("network-request-failed"));
     // The server's message is "CODE" or "CODE : detail".
     const QString serverMessage = serverErrorOf(response.body).message;
-    if (serverMessage.isEmpty())
-        return makeAuthError(QStringLiteral("internal-error"));
     const qsizetype separator = serverMessage.indexOf(QLatin1String(" : "));
     const QString serverCode = serverMessage.left(separator).trimmed();
+    if (!isServerCode(serverCode))
+        return makeAuthError(QStringLiteral("internal-error"));
     const QString detail = separator < 0 ? QString() : serverMessage.mid(separator + 3).trimmed();
     return makeAuthError(authCodeFor(serverCode), detail);
 }
@@ -142,8 +154,8 @@ ServiceError storeError(const HttpResponse &response)
         return { ServiceError::storeService, QStringLiteral("unavailable"),
                  QStringLiteral("The service is currently unavailable.") };
     const ServerError error = serverErrorOf(response.body);
-    const QString code
-        = error.status.isEmpty() ? storeCodeForStatus(response.status) : clientCode(error.status);
+    const QString code = isServerCode(error.status) ? clientCode(error.status)
+                                                    : storeCodeForStatus(response.status);
     // One line: the emulator's refusals begin with a line break, before the rules it tried.
     const QString message = error.message.simplified().isEmpty()
         ? QStringLiteral("The server answered with HTTP status %1.").arg(response.status)

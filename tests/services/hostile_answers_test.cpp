@@ -33,6 +33,7 @@ const std::vector<Case> cases = {
       { "network-request-failed", "internal-error" },
       { "unavailable", "internal" } },
     { "malformed JSON", Mode::malformedJson, { "internal-error" }, { "internal" } },
+    { "untyped document", Mode::untypedDocument, { "internal-error" }, { "internal" } },
     { "HTML page", Mode::htmlPage, { "internal-error" }, { "internal" } },
     { "drip", Mode::drip, networkFailure, { "deadline-exceeded" } },
     { "oversized, by its length", Mode::oversizedWithLength, networkFailure, { "unavailable" } },

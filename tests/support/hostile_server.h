@@ -34,6 +34,7 @@ public:
         truncatedBody, // 200 with a length, but the connection closes halfway through the body
         truncatedChunks, // 200 in chunks, but the connection closes before the last chunk
         malformedJson, // 200, whole, with a body that is not JSON
+        untypedDocument, // 200, whole, with a document whose fields are plain JSON values
         htmlPage, // 200, whole, with a web page (a captive portal, a proxy)
         drip, // 200 with a good answer, one byte at a time, slowly
         oversizedWithLength, // 200 announcing 100 MiB, then sending it
@@ -154,6 +155,10 @@ private:
             return closeAfterWriting(socket);
         case Mode::malformedJson:
             return sendWhole(socket, "application/json", half);
+        case Mode::untypedDocument:
+            return sendWhole(socket, "application/json",
+                             R"({"name":"projects/demo-mensurio/databases/(default)/documents/)"
+                             R"(users/u","fields":{"email":"someone-else@example.com"}})");
         case Mode::htmlPage:
             return sendWhole(socket, "text/html",
                              "<html><body>Sign in to use this network.</body></html>");

@@ -70,6 +70,11 @@ TEST(CloudConfig, NamesTheFieldThatIsMissingOrMalformed)
           "\"firestoreEmulatorHost\" must be a loopback" },
         { { "firestoreEmulatorHost", "localhost:8080/x" },
           "\"firestoreEmulatorHost\" must be a loopback" },
+        { { "firestoreEmulatorHost", "127.0.0.1:8080?x" },
+          "\"firestoreEmulatorHost\" must be a loopback" },
+        { { "authEmulatorHost", "127.0.0.1:9099#x" }, "\"authEmulatorHost\" must be a loopback" },
+        { { "authEmulatorHost", "user@127.0.0.1:9099" },
+          "\"authEmulatorHost\" must be a loopback" },
     };
     for (const auto &[change, message] : cases) {
         auto json = validConfig();

@@ -3,7 +3,9 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace mensurio {
 namespace {
@@ -26,7 +28,9 @@ TEST(FirestoreValues, KeepEachFieldsTypeBothWays)
     EXPECT_EQ(typed->value("count").toObject().value("integerValue").toString(),
               "9007199254740993");
 
-    const QVariantMap back = fieldsFromFirestore(*typed);
+    const auto read = fieldsFromFirestore(*typed);
+    ASSERT_TRUE(read.has_value());
+    const QVariantMap &back = *read;
     EXPECT_EQ(back.value("email").typeId(), QMetaType::QString);
     EXPECT_EQ(back.value("count").typeId(), QMetaType::LongLong);
     EXPECT_EQ(back.value("count").toLongLong(), 9007199254740993);
@@ -36,6 +40,45 @@ TEST(FirestoreValues, KeepEachFieldsTypeBothWays)
     EXPECT_EQ(back.value("when").toDateTime(), fields.value("when").toDateTime());
     EXPECT_EQ(back.value("nested").toMap().value("list").toList(),
               (QVariantList { qint64 { 1 }, QStringLiteral("two") }));
+}
+
+// Fields that are not in Firestore's typed form are not Firestore's: nothing is read from them.
+TEST(FirestoreValues, FieldsNotInTheTypedFormReadAsNothing)
+{
+    const std::vector<const char *> refused = {
+        R"("ada@example.com")",
+        R"(42)",
+        R"(null)",
+        R"({})",
+        R"({"stringValue":"x","integerValue":"1"})",
+        R"({"textValue":"x"})",
+        R"({"stringValue":5})",
+        R"({"integerValue":"1.5"})",
+        R"({"integerValue":3})",
+        R"({"doubleValue":"half"})",
+        R"({"booleanValue":"true"})",
+        R"({"nullValue":0})",
+        R"({"timestampValue":"yesterday"})",
+        R"({"bytesValue":"not base64!"})",
+        R"({"mapValue":{"fields":"x"}})",
+        R"({"mapValue":{"fields":{"inner":"plain"}}})",
+        R"({"arrayValue":{"values":[{"stringValue":"a"},"plain"]}})",
+    };
+    for (const char *value : refused) {
+        const auto fields = QJsonDocument::fromJson(
+                                QByteArray(R"({"id":{"stringValue":"u1"},"bad":)") + value + "}")
+                                .object();
+        EXPECT_EQ(fieldsFromFirestore(fields), std::nullopt) << value;
+    }
+    const auto special = fieldsFromFirestore(
+        QJsonDocument::fromJson(
+            R"({"none":{"nullValue":"NULL_VALUE"},"nan":{"doubleValue":"NaN"},"empty":{"mapValue":{}},"list":{"arrayValue":{}}})")
+            .object());
+    ASSERT_TRUE(special.has_value());
+    EXPECT_EQ(special->value("none").typeId(), QMetaType::Nullptr);
+    EXPECT_TRUE(std::isnan(special->value("nan").toDouble()));
+    EXPECT_EQ(special->value("empty").toMap(), QVariantMap());
+    EXPECT_EQ(special->value("list").toList(), QVariantList());
 }
 
 TEST(FirestoreValues, AnUndefinedValueIsRefusedUnlessSkipped)
