@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <utility>
@@ -25,6 +26,19 @@ QJsonObject jsonOf(const QByteArray &body)
 QByteArray jsonBody(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// Whether a text the service answered is a token: base64 in either alphabet, with its padding,
+// and the dots of a JWT. Tokens go into headers and bodies as they are, so a token holding
+// anything else (a line break and a header of the server's choice) is none.
+bool isToken(const QString &text)
+{
+    static const QString punctuation = QStringLiteral("-_+/=.");
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || punctuation.contains(c);
+    });
 }
 
 // The moment a token given "expiresIn" seconds ends; the services issue them for an hour.
@@ -76,8 +90,8 @@ void AuthClient::startSession(const QString &method, const QString &email, const
              std::optional<Result<UserCredential>> result;
              if (!response.isSuccess())
                  result.emplace(authError(response));
-             else if (session.user.uid.isEmpty() || session.idToken.isEmpty()
-                      || session.refreshToken.isEmpty())
+             else if (session.user.uid.isEmpty() || !isToken(session.idToken)
+                      || !isToken(session.refreshToken))
                  result.emplace(authErrorWithCode(QStringLiteral("internal-error")));
              else
                  result.emplace(UserCredential { session.user });
@@ -168,7 +182,7 @@ void AuthClient::refreshToken()
              const auto answer = jsonOf(response.body);
              const QString idToken = answer.value(QLatin1String("id_token")).toString();
              const QString refreshToken = answer.value(QLatin1String("refresh_token")).toString();
-             if (response.isSuccess() && !idToken.isEmpty() && !refreshToken.isEmpty()) {
+             if (response.isSuccess() && isToken(idToken) && isToken(refreshToken)) {
                  m_session->idToken = idToken;
                  const bool newRefreshToken
                      = std::exchange(m_session->refreshToken, refreshToken) != refreshToken;

@@ -171,5 +171,29 @@ TEST(AuthClient, ACompletionWhoseReceiverIsGoneIsDroppedButTheSignInHolds)
     EXPECT_EQ(clients.auth.currentUser()->email, email.toLower());
 }
 
+// A token holding a line break would put a header of the server's choice, or a whole second
+// request, into every call made with it: it is no token, and nothing is sent with it.
+TEST(AuthClientTokens, ATokenHoldingAHeaderIsNoToken)
+{
+    HostileServer server(HostileServer::Mode::headerInToken);
+    auto config = CloudConfig::fromResources();
+    config.authEmulatorHost = server.hostAndPort();
+    config.firestoreEmulatorHost = server.hostAndPort();
+    Clients clients(config);
+
+    const auto signIn = clients.signIn(uniqueEmail());
+    ASSERT_FALSE(signIn.ok());
+    EXPECT_EQ(signIn.error().code, "internal-error");
+    EXPECT_EQ(clients.auth.currentUser(), std::nullopt);
+
+    // A kept session's first call refreshes its token, and gets the same answer.
+    clients.auth.restoreSession({ { "u1", "a@example.com" }, "r1" });
+    const auto read = clients.get("u1");
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().code, "internal-error");
+    EXPECT_FALSE(server.received().contains("X-Injected"));
+    EXPECT_FALSE(server.received().contains("/documents/")) << server.received().constData();
+}
+
 } // namespace
 } // namespace mensurio::testing

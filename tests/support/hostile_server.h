@@ -35,6 +35,7 @@ public:
         truncatedChunks, // 200 in chunks, but the connection closes before the last chunk
         malformedJson, // 200, whole, with a body that is not JSON
         untypedDocument, // 200, whole, with a document whose fields are plain JSON values
+        headerInToken, // 200, whole, with a sign-in and a refresh whose ID token holds a header
         htmlPage, // 200, whole, with a web page (a captive portal, a proxy)
         drip, // 200 with a good answer, one byte at a time, slowly
         oversizedWithLength, // 200 announcing 100 MiB, then sending it
@@ -155,6 +156,12 @@ private:
             return closeAfterWriting(socket);
         case Mode::malformedJson:
             return sendWhole(socket, "application/json", half);
+        case Mode::headerInToken:
+            return sendWhole(
+                socket, "application/json",
+                R"({"localId":"u1","email":"a@example.com","idToken":"a.b.\r\nX-Injected: 1",)"
+                R"("refreshToken":"r1","expiresIn":"3600","id_token":"a.b.\r\nX-Injected: 1",)"
+                R"("refresh_token":"r1","expires_in":"3600"})");
         case Mode::untypedDocument:
             return sendWhole(socket, "application/json",
                              R"({"name":"projects/demo-mensurio/databases/(default)/documents/)"
