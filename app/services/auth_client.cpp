@@ -1,5 +1,7 @@
 #include "auth_client.h"
 
+#include "token_lifetime.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,7 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto refreshMargin = 5min; // a token this close to its end is refreshed before use
 constexpr auto refreshRetry = 30s; // after a refresh that found no network
 const QByteArray jsonContent = "application/json";
 const QByteArray formContent = "application/x-www-form-urlencoded";
@@ -41,12 +42,10 @@ bool isToken(const QString &text)
     });
 }
 
-// The moment a token given "expiresIn" seconds ends; the services issue them for an hour.
-QDateTime expiryAfter(const QString &seconds)
+// When a token that arrived now with the given lifetime is due for its refresh.
+QDeadlineTimer refreshDueAfter(const QString &expiresIn)
 {
-    bool ok = false;
-    const qint64 lifetime = seconds.toLongLong(&ok);
-    return QDateTime::currentDateTimeUtc().addSecs(ok && lifetime > 0 ? lifetime : 3600);
+    return QDeadlineTimer(refreshDelayFor(expiresIn), Qt::PreciseTimer);
 }
 
 } // namespace
@@ -86,7 +85,8 @@ void AuthClient::startSession(const QString &method, const QString &email, const
                                  answer.value(QLatin1String("email")).toString() },
                                answer.value(QLatin1String("idToken")).toString(),
                                answer.value(QLatin1String("refreshToken")).toString(),
-                               expiryAfter(answer.value(QLatin1String("expiresIn")).toString()) };
+                               refreshDueAfter(
+                                   answer.value(QLatin1String("expiresIn")).toString()) };
              std::optional<Result<UserCredential>> result;
              if (!response.isSuccess())
                  result.emplace(authError(response));
@@ -145,9 +145,8 @@ void AuthClient::scheduleRefresh()
         m_refreshTimer.stop();
         return;
     }
-    const auto untilRefresh = QDateTime::currentDateTimeUtc().msecsTo(m_session->expiresAt)
-        - std::chrono::milliseconds(refreshMargin).count();
-    m_refreshTimer.start(std::chrono::milliseconds(std::max<qint64>(untilRefresh, 0)));
+    m_refreshTimer.start(std::chrono::ceil<std::chrono::milliseconds>(
+        m_session->refreshDue.remainingTimeAsDuration()));
 }
 
 void AuthClient::idToken(bool forceRefresh, QObject *context, Completion<QString> done)
@@ -157,9 +156,7 @@ void AuthClient::idToken(bool forceRefresh, QObject *context, Completion<QString
                                authErrorWithCode(QStringLiteral("no-current-user")));
         return;
     }
-    const auto now = QDateTime::currentDateTimeUtc();
-    if (!forceRefresh && !m_session->idToken.isEmpty()
-        && now.addSecs(std::chrono::seconds(refreshMargin).count()) < m_session->expiresAt) {
+    if (!forceRefresh && !m_session->idToken.isEmpty() && !m_session->refreshDue.hasExpired()) {
         completeLater<QString>(context, std::move(done), m_session->idToken);
         return;
     }
@@ -186,8 +183,8 @@ void AuthClient::refreshToken()
                  m_session->idToken = idToken;
                  const bool newRefreshToken
                      = std::exchange(m_session->refreshToken, refreshToken) != refreshToken;
-                 m_session->expiresAt
-                     = expiryAfter(answer.value(QLatin1String("expires_in")).toString());
+                 m_session->refreshDue
+                     = refreshDueAfter(answer.value(QLatin1String("expires_in")).toString());
                  scheduleRefresh();
                  emit userChanged();
                  if (newRefreshToken)

@@ -4,7 +4,7 @@
 #include "http_client.h"
 #include "result.h"
 
-#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -69,9 +69,9 @@ public:
     // token with the refresh token.
     void restoreSession(const KeptSession &kept);
 
-    // The current user's ID token for a request, refreshed first when it expires within five
-    // minutes or when forceRefresh is set. A refused refresh fails with the account's state:
-    // "user-disabled", "user-not-found", "user-token-expired".
+    // The current user's ID token for a request, refreshed first when its refresh is due (five
+    // minutes before it expires) or when forceRefresh is set. A refused refresh fails with the
+    // account's state: "user-disabled", "user-not-found", "user-token-expired".
     void idToken(bool forceRefresh, QObject *context, Completion<QString> done);
 
 signals:
@@ -87,7 +87,7 @@ private:
         User user;
         QString idToken;
         QString refreshToken;
-        QDateTime expiresAt;
+        QDeadlineTimer refreshDue; // the ID token is used until then (see refreshDelayFor)
         // A refresh of this session's token is on its way. It belongs to the session, so that
         // a new session never waits for the answer of one that has ended.
         bool refreshing = false;

@@ -175,7 +175,8 @@ TEST(AuthClient, ACompletionWhoseReceiverIsGoneIsDroppedButTheSignInHolds)
 // request, into every call made with it: it is no token, and nothing is sent with it.
 TEST(AuthClientTokens, ATokenHoldingAHeaderIsNoToken)
 {
-    HostileServer server(HostileServer::Mode::headerInToken);
+    HostileServer server(HostileServer::Mode::tokens);
+    server.setToken("a.b.\r\nX-Injected: 1");
     auto config = CloudConfig::fromResources();
     config.authEmulatorHost = server.hostAndPort();
     config.firestoreEmulatorHost = server.hostAndPort();
@@ -193,6 +194,24 @@ TEST(AuthClientTokens, ATokenHoldingAHeaderIsNoToken)
     EXPECT_EQ(read.error().code, "internal-error");
     EXPECT_FALSE(server.received().contains("X-Injected"));
     EXPECT_FALSE(server.received().contains("/documents/")) << server.received().constData();
+}
+
+// A lifetime of a second once made the refresh spin (40,000 requests a minute); now a refresh
+// waits at least half a minute, so a second after the sign-in nothing more has been asked.
+TEST(AuthClientTokens, AShortLifetimeDoesNotMakeTheRefreshSpin)
+{
+    HostileServer server(HostileServer::Mode::tokens);
+    server.setTokenLifetime("1");
+    auto config = CloudConfig::fromResources();
+    config.authEmulatorHost = server.hostAndPort();
+    Clients clients(config);
+
+    ASSERT_TRUE(clients.signIn(uniqueEmail()).ok());
+    processEventsFor(1s);
+    EXPECT_EQ(server.requests(), 1);
+    const auto token = freshToken(clients.auth); // a caller may still ask for one
+    ASSERT_TRUE(token.ok());
+    EXPECT_EQ(server.requests(), 2);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <QByteArrayList>
 #include <QHash>
 #include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -35,7 +37,7 @@ public:
         truncatedChunks, // 200 in chunks, but the connection closes before the last chunk
         malformedJson, // 200, whole, with a body that is not JSON
         untypedDocument, // 200, whole, with a document whose fields are plain JSON values
-        headerInToken, // 200, whole, with a sign-in and a refresh whose ID token holds a header
+        tokens, // 200, whole, answering a sign-in or a refresh with the token given below
         htmlPage, // 200, whole, with a web page (a captive portal, a proxy)
         drip, // 200 with a good answer, one byte at a time, slowly
         oversizedWithLength, // 200 announcing 100 MiB, then sending it
@@ -70,11 +72,15 @@ public:
     // Where forward sends the requests and redirectElsewhere the client.
     void setTarget(const QString &hostAndPort) { m_target = hostAndPort; }
     void setErrorStatus(int status) { m_errorStatus = status; }
+    // The ID token of the tokens mode, and its lifetime in seconds, as the service words them.
+    void setToken(const QString &idToken) { m_token = idToken; }
+    void setTokenLifetime(const QString &expiresIn) { m_tokenLifetime = expiresIn; }
     // How long every answer waits, in any mode, once its request is in.
     void setDelay(std::chrono::milliseconds delay) { m_delay = delay; }
     void setDripInterval(int milliseconds) { m_dripInterval = milliseconds; }
 
     int connections() const { return m_connections; }
+    int requests() const { return m_requests; }
     // Every byte any client sent, and the first line of the last whole request.
     const QByteArray &received() const { return m_received; }
     const QByteArray &requestLine() const { return m_requestLine; }
@@ -102,6 +108,7 @@ private:
                 < headEnd + 4 + std::max<qint64>(0, contentLength(pending.left(headEnd))))
             return;
         const QByteArray request = m_pending.take(socket);
+        ++m_requests;
         m_requestLine = request.left(request.indexOf("\r\n"));
         if (m_delay <= 0ms)
             return answer(socket, request);
@@ -156,12 +163,8 @@ private:
             return closeAfterWriting(socket);
         case Mode::malformedJson:
             return sendWhole(socket, "application/json", half);
-        case Mode::headerInToken:
-            return sendWhole(
-                socket, "application/json",
-                R"({"localId":"u1","email":"a@example.com","idToken":"a.b.\r\nX-Injected: 1",)"
-                R"("refreshToken":"r1","expiresIn":"3600","id_token":"a.b.\r\nX-Injected: 1",)"
-                R"("refresh_token":"r1","expires_in":"3600"})");
+        case Mode::tokens:
+            return sendWhole(socket, "application/json", tokensAnswer());
         case Mode::untypedDocument:
             return sendWhole(socket, "application/json",
                              R"({"name":"projects/demo-mensurio/databases/(default)/documents/)"
@@ -180,6 +183,20 @@ private:
                           "Connection: close\r\n\r\n");
             return stream(socket, oversizedBytes);
         }
+    }
+
+    // A sign-in's answer and a refresh's in one, for the tokens mode.
+    QByteArray tokensAnswer() const
+    {
+        return QJsonDocument(QJsonObject { { "localId", "u1" },
+                                           { "email", "a@example.com" },
+                                           { "idToken", m_token },
+                                           { "refreshToken", "r1" },
+                                           { "expiresIn", m_tokenLifetime },
+                                           { "id_token", m_token },
+                                           { "refresh_token", "r1" },
+                                           { "expires_in", m_tokenLifetime } })
+            .toJson(QJsonDocument::Compact);
     }
 
     // A response head; a negative length means chunked.
@@ -289,8 +306,11 @@ private:
     QString m_target;
     int m_errorStatus = 503;
     std::chrono::milliseconds m_delay { 0 };
+    QString m_token = QStringLiteral("eyJhbGciOiJub25lIn0.eyJzdWIiOiJ1MSJ9.");
+    QString m_tokenLifetime = QStringLiteral("3600");
     int m_dripInterval = 100;
     int m_connections = 0;
+    int m_requests = 0;
     QByteArray m_received;
     QByteArray m_requestLine;
     QHash<QTcpSocket *, QByteArray> m_pending;
