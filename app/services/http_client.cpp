@@ -63,10 +63,12 @@ HttpResponse responseOf(QNetworkReply &reply, Transfer &transfer)
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) // no answer at all
         return HttpResponse::failedWith(Failure::unreachable);
-    if (error != QNetworkReply::NoError && !isStatusError(error)) // part of one
-        return HttpResponse::failedWith(Failure::broken);
     HttpResponse response;
     response.status = status.toInt();
+    // Part of one. A "content" error beside a success status is Qt's own, such as a body that
+    // does not decompress, and leaves only part of the answer.
+    if (error != QNetworkReply::NoError && (!isStatusError(error) || response.status < 400))
+        return HttpResponse::failedWith(Failure::broken);
     if (response.status >= 300 && response.status < 400)
         return HttpResponse::failedWith(Failure::redirected);
     // Qt may finish a reply whose connection closed early as if it were whole. (It drops the

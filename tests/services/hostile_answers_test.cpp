@@ -34,6 +34,7 @@ const std::vector<Case> cases = {
       { "unavailable", "internal" } },
     { "malformed JSON", Mode::malformedJson, { "internal-error" }, { "internal" } },
     { "untyped document", Mode::untypedDocument, { "internal-error" }, { "internal" } },
+    { "body that does not decompress", Mode::badlyCompressed, networkFailure, { "unavailable" } },
     { "HTML page", Mode::htmlPage, { "internal-error" }, { "internal" } },
     { "drip", Mode::drip, networkFailure, { "deadline-exceeded" } },
     { "oversized, by its length", Mode::oversizedWithLength, networkFailure, { "unavailable" } },

@@ -37,6 +37,7 @@ public:
         truncatedChunks, // 200 in chunks, but the connection closes before the last chunk
         malformedJson, // 200, whole, with a body that is not JSON
         untypedDocument, // 200, whole, with a document whose fields are plain JSON values
+        badlyCompressed, // 200, whole, said to be gzip but not inflatable
         tokens, // 200, whole, answering a sign-in or a refresh with the token given below
         htmlPage, // 200, whole, with a web page (a captive portal, a proxy)
         drip, // 200 with a good answer, one byte at a time, slowly
@@ -165,6 +166,14 @@ private:
             return sendWhole(socket, "application/json", half);
         case Mode::tokens:
             return sendWhole(socket, "application/json", tokensAnswer());
+        case Mode::badlyCompressed: {
+            // gzip's header, then a block of a type that does not exist.
+            const QByteArray packed = QByteArray::fromHex("1f8b08000000000000ff07") + document;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                          "Content-Encoding: gzip\r\nContent-Length: "
+                          + QByteArray::number(packed.size()) + "\r\n\r\n" + packed);
+            return;
+        }
         case Mode::untypedDocument:
             return sendWhole(socket, "application/json",
                              R"({"name":"projects/demo-mensurio/databases/(default)/documents/)"
