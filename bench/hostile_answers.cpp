@@ -1,10 +1,12 @@
 // How the cloud clients fare against a server that answers badly, in time and memory: a sign-in
 // against a server that drips its answer one byte at a time ends at the deadline, and an answer
-// of 100 MiB (announced by its length, or streamed without one) is cut off near the cap.
+// of 100 MiB (announced by its length, or streamed without one) or one that never ends (in chunks
+// of 64 KiB, or in one chunk too large to end) is cut off near the cap.
 //
 // Prints, for the drip, the time from the call to its end beside the deadline; for each
 // oversized answer, how far the process's peak resident memory rose during the call beside the
-// cap. The server runs in this process and holds only a block of its answer at a time.
+// cap. The server runs in this process, on a thread of its own, and holds only a block of its
+// answer at a time.
 //
 // Usage: mensurio_hostile_answers [DEADLINE_MS]   (default: the clients' own deadline)
 
@@ -17,8 +19,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -46,6 +50,43 @@ bool resetPeak()
     return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
 }
 
+// The hostile server on a thread of its own, so that it sends as fast as the client's socket
+// takes its answer, whatever the client's thread is doing: as a server in another process does.
+class ServerThread
+{
+public:
+    explicit ServerThread(Mode mode)
+    {
+        m_thread.start();
+        m_context.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, mode] {
+                m_server = std::make_unique<testing::HostileServer>(mode);
+                m_server->setDripInterval(1000);
+                m_hostAndPort = m_server->hostAndPort();
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~ServerThread()
+    {
+        QMetaObject::invokeMethod(
+            &m_context, [this] { m_server.reset(); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    ServerThread(const ServerThread &) = delete;
+    ServerThread &operator=(const ServerThread &) = delete;
+
+    QString hostAndPort() const { return m_hostAndPort; }
+
+private:
+    QThread m_thread;
+    QObject m_context;
+    std::unique_ptr<testing::HostileServer> m_server;
+    QString m_hostAndPort;
+};
+
 struct Outcome
 {
     QString code;
@@ -55,8 +96,7 @@ struct Outcome
 // A sign-in whose Identity Toolkit is the hostile server in the given mode.
 Outcome signInAgainst(Mode mode, std::chrono::milliseconds deadline)
 {
-    testing::HostileServer server(mode);
-    server.setDripInterval(1000);
+    const ServerThread server(mode);
     CloudConfig config = CloudConfig::fromResources();
     config.authEmulatorHost = server.hostAndPort();
     QTemporaryDir folder;
@@ -94,8 +134,11 @@ int main(int argc, char *argv[])
 
     bool allFailed = drip.code != QLatin1String("success");
     const qint64 capKiB = HttpClient::maxAnswerBytes / 1024;
-    for (const auto &[mode, what] : { std::pair { Mode::oversizedWithLength, "with its length" },
-                                      std::pair { Mode::oversizedStreamed, "streamed" } }) {
+    for (const auto &[mode, what] :
+         { std::pair { Mode::oversizedWithLength, "100 MiB with its length" },
+           std::pair { Mode::oversizedStreamed, "100 MiB streamed" },
+           std::pair { Mode::endlessChunks, "endless 64 KiB chunks" },
+           std::pair { Mode::hugeChunk, "one chunk of 2^48 bytes" } }) {
         if (!resetPeak()) {
             std::fprintf(stderr, "the peak memory cannot be reset here\n");
             return 2;
@@ -103,8 +146,8 @@ int main(int argc, char *argv[])
         const qint64 before = statusKiB("VmRSS");
         const Outcome oversized = signInAgainst(mode, deadline);
         const qint64 rise = statusKiB("VmHWM") - before;
-        std::printf("100 MiB answer %-16s ended after %5lld ms with %s; peak memory rose by "
-                    "%.1f MiB (cap %.0f MiB)\n",
+        std::printf("%-24s ended after %5lld ms with %s; peak memory rose by %.1f MiB (cap "
+                    "%.0f MiB)\n",
                     what, static_cast<long long>(oversized.milliseconds),
                     qPrintable(oversized.code), static_cast<double>(rise) / 1024,
                     static_cast<double>(capKiB) / 1024);

@@ -12,10 +12,9 @@ namespace {
 
 using Failure = HttpResponse::Failure;
 
-// How much of a large answer Qt may hold before this client has taken it, so that an oversized
-// answer is cut off near the cap even while this thread is busy. Small answers, the usual ones,
-// go without the hand-offs between threads that this limit costs.
-constexpr qint64 readBufferBytes = qint64 { 256 } << 10;
+// How much of an answer Qt may hold before this client has taken it, so that an answer that
+// outgrows the cap is cut off near it, whatever its transfer encoding.
+constexpr qint64 readBufferBytes = qint64 { 64 } << 10;
 
 // QNetworkReply reports an HTTP error status (404, 503, ...) as an error too, but only once the
 // whole answer has arrived; every other error means the transfer itself failed.
@@ -51,8 +50,6 @@ void takeArrived(QNetworkReply *reply, Transfer &transfer)
     transfer.body += reply->read(std::min(reply->bytesAvailable(), room));
     if (transfer.body.size() > HttpClient::maxAnswerBytes)
         cutOff(reply, transfer, Failure::tooLarge);
-    else if (transfer.body.size() > readBufferBytes && reply->readBufferSize() == 0)
-        reply->setReadBufferSize(readBufferBytes); // a large answer: from now on, held back
 }
 
 HttpResponse responseOf(QNetworkReply &reply, Transfer &transfer)
@@ -96,6 +93,12 @@ void HttpClient::send(const QByteArray &method, const QUrl &url, const Headers &
         request.setRawHeader(name, value);
 
     QNetworkReply *reply = m_network.sendCustomRequest(request, method, body);
+    // The limit keeps Qt's network thread from reading ahead of this client only when it is set
+    // once the request has started, which a request with a body does on the event loop, after
+    // this call: it is set again then, before any answer can arrive. An answer in chunks that
+    // never ends is so cut off at the cap within milliseconds, where it grew by 300 MB a second.
+    reply->setReadBufferSize(readBufferBytes);
+    QTimer::singleShot(0, reply, [reply] { reply->setReadBufferSize(readBufferBytes); });
     auto transfer = std::make_shared<Transfer>();
 
     // Qt's own transfer timeout restarts with every byte, so a server that drips its answer

@@ -140,5 +140,32 @@ TEST_F(HostileAnswers, DocumentCallsFailAndTheDevicesCopyStaysGood)
     }
 }
 
+// An answer in chunks that never ends, to a call with a body (the sign-in, the write) or without
+// (the read): the clients stop taking it within a few MiB of the cap, where they once took it
+// as fast as it came (some 300 MB a second) until the deadline.
+TEST_F(HostileAnswers, AnEndlessChunkedAnswerIsCutOffAtTheCap)
+{
+    constexpr qint64 taken = HttpClient::maxAnswerBytes + (qint64 { 16 } << 20);
+    for (const auto host :
+         { &CloudConfig::authEmulatorHost, &CloudConfig::firestoreEmulatorHost }) {
+        Servers servers(Mode::endlessChunks);
+        const auto clients = clientsWith(servers, host);
+        if (host == &CloudConfig::authEmulatorHost) {
+            const auto signIn = clients->signIn(email);
+            ASSERT_FALSE(signIn.ok());
+            EXPECT_EQ(signIn.error().code, "network-request-failed");
+        } else {
+            ASSERT_TRUE(clients->signIn(email).ok());
+            const auto read = clients->get(uid);
+            ASSERT_TRUE(read.ok()) << read.error().toString().toStdString();
+            EXPECT_TRUE(read.value().fromCache);
+            const auto written = clients->set(uid, userDocument(uid, email));
+            ASSERT_FALSE(written.ok());
+            EXPECT_EQ(written.error().code, "unavailable");
+        }
+        EXPECT_LT(servers.hostile.bytesStreamed(), taken);
+    }
+}
+
 } // namespace
 } // namespace mensurio::testing

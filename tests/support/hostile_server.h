@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <sys/socket.h>
 
@@ -43,6 +44,8 @@ public:
         drip, // 200 with a good answer, one byte at a time, slowly
         oversizedWithLength, // 200 announcing 100 MiB, then sending it
         oversizedStreamed, // 200 without a length, sending until the client goes
+        endlessChunks, // 200 in chunks of 64 KiB, sending until the client goes
+        hugeChunk, // 200 with one chunk of 2^48 - 1 bytes, sending until the client goes
     };
 
     static constexpr qint64 oversizedBytes = qint64 { 100 } << 20;
@@ -82,6 +85,8 @@ public:
 
     int connections() const { return m_connections; }
     int requests() const { return m_requests; }
+    // Every byte of the streamed answers that a client has taken.
+    qint64 bytesStreamed() const { return *m_streamed; }
     // Every byte any client sent, and the first line of the last whole request.
     const QByteArray &received() const { return m_received; }
     const QByteArray &requestLine() const { return m_requestLine; }
@@ -186,11 +191,19 @@ private:
             return drip(socket, document);
         case Mode::oversizedWithLength:
             socket->write(head(200, "application/json", oversizedBytes));
-            return stream(socket, oversizedBytes);
+            return stream(socket, oversizedBytes, filler());
         case Mode::oversizedStreamed:
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                           "Connection: close\r\n\r\n");
-            return stream(socket, oversizedBytes);
+            return stream(socket, oversizedBytes, filler());
+        case Mode::endlessChunks: {
+            static const QByteArray chunk = "10000\r\n" + filler() + "\r\n";
+            socket->write(head(200, "application/json", -1));
+            return stream(socket, endless, chunk);
+        }
+        case Mode::hugeChunk:
+            socket->write(head(200, "application/json", -1) + "ffffffffffff\r\n");
+            return stream(socket, endless, filler());
         }
     }
 
@@ -246,13 +259,22 @@ private:
         timer->start(m_dripInterval);
     }
 
-    // Sends size bytes of a JSON-looking filler, a block at a time as the client takes them, so
-    // that the server never holds more than a block of it.
-    static void stream(QTcpSocket *socket, qint64 size)
+    // 64 KiB of a JSON-looking filler.
+    static const QByteArray &filler()
     {
         static const QByteArray block(qsizetype { 64 } << 10, ' ');
+        return block;
+    }
+    static constexpr qint64 endless = std::numeric_limits<qint64>::max();
+
+    // Sends size bytes of the block over and over, a block at a time as the client takes them, so
+    // that the server never holds more than a block of it.
+    void stream(QTcpSocket *socket, qint64 size, const QByteArray &block)
+    {
         auto left = std::make_shared<qint64>(size);
-        const auto next = [socket, left] {
+        connect(socket, &QTcpSocket::bytesWritten, socket,
+                [streamed = m_streamed](qint64 bytes) { *streamed += bytes; });
+        const auto next = [socket, left, block] {
             if (*left <= 0 || socket->bytesToWrite() > block.size())
                 return;
             const qint64 count = std::min<qint64>(*left, block.size());
@@ -320,6 +342,7 @@ private:
     int m_dripInterval = 100;
     int m_connections = 0;
     int m_requests = 0;
+    std::shared_ptr<qint64> m_streamed = std::make_shared<qint64>(0); // outlives the server
     QByteArray m_received;
     QByteArray m_requestLine;
     QHash<QTcpSocket *, QByteArray> m_pending;
