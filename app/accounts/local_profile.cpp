@@ -2,6 +2,7 @@
 
 #include "shared_preferences_helper.h"
 
+#include <QVariantMap>
 #include <array>
 #include <memory>
 
@@ -18,21 +19,28 @@ struct Write
 
 using Writes = std::array<Write, 4>;
 
-void writeFrom(const std::shared_ptr<const Writes> &writes, std::size_t next, QObject *context,
-               Completion<Done> done)
+struct ProfileWrite
 {
-    if (next == writes->size()) {
+    Writes writes;
+    QVariantMap before; // what to return to when a write fails
+};
+
+void writeFrom(const std::shared_ptr<const ProfileWrite> &profile, std::size_t next,
+               QObject *context, Completion<Done> done)
+{
+    if (next == profile->writes.size()) {
         done(Done {});
         return;
     }
-    const Write &write = (*writes)[next];
+    const Write &write = profile->writes[next];
     write.set(write.value, context,
-              [writes, next, context, done = std::move(done)](const Result<Done> &written) {
+              [profile, next, context, done = std::move(done)](const Result<Done> &written) {
                   if (!written.ok()) {
+                      SharedPreferencesHelper::restoreProfile(profile->before);
                       done(written);
                       return;
                   }
-                  writeFrom(writes, next + 1, context, done);
+                  writeFrom(profile, next + 1, context, done);
               });
 }
 
@@ -40,13 +48,15 @@ void writeFrom(const std::shared_ptr<const Writes> &writes, std::size_t next, QO
 
 void writeLocalProfile(const LocalProfile &profile, QObject *context, Completion<Done> done)
 {
-    auto writes = std::make_shared<const Writes>(Writes { {
-        { &SharedPreferencesHelper::setID, profile.id },
-        { &SharedPreferencesHelper::setEmail, profile.email },
-        { &SharedPreferencesHelper::setUsername, profile.username },
-        { &SharedPreferencesHelper::setCreatedAt, profile.createdAt },
-    } });
-    writeFrom(writes, 0, context, std::move(done));
+    auto write = std::make_shared<const ProfileWrite>(
+        ProfileWrite { Writes { {
+                           { &SharedPreferencesHelper::setID, profile.id },
+                           { &SharedPreferencesHelper::setEmail, profile.email },
+                           { &SharedPreferencesHelper::setUsername, profile.username },
+                           { &SharedPreferencesHelper::setCreatedAt, profile.createdAt },
+                       } },
+                       SharedPreferencesHelper::profileSnapshot() });
+    writeFrom(write, 0, context, std::move(done));
 }
 
 } // namespace mensurio

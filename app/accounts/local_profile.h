@@ -18,7 +18,8 @@ struct LocalProfile
 };
 
 // Writes the four keys in that order, each one finished before the next starts. The first
-// failed write ends it with its error; the keys written before it keep their new values.
+// failed write ends it with its error, and the keys written before it return to what they held,
+// so that the four land together or not at all.
 void writeLocalProfile(const LocalProfile &profile, QObject *context, Completion<Done> done);
 
 } // namespace mensurio

@@ -3,6 +3,7 @@
 #include "services/private_files.h"
 
 #include <QSettings>
+#include <QStringList>
 
 namespace mensurio {
 
@@ -19,18 +20,61 @@ std::unique_ptr<QSettings> SharedPreferencesHelper::_prefs()
     return settings;
 }
 
+namespace {
+
+const QStringList profileKeys { QStringLiteral("id"), QStringLiteral("email"),
+                                QStringLiteral("username"), QStringLiteral("createdAt") };
+
+// Sets the keys to the given values, and removes those without one.
+void setOrRemove(QSettings &settings, const QStringList &keys, const QVariantMap &values)
+{
+    for (const QString &key : keys) {
+        if (values.contains(key))
+            settings.setValue(key, values.value(key));
+        else
+            settings.remove(key);
+    }
+}
+
+} // namespace
+
 void SharedPreferencesHelper::set(const QString &key, const QString &value, QObject *context,
                                   Completion<Done> done)
 {
     const auto settings = _prefs();
+    const QVariant previous = settings->value(key);
     settings->setValue(key, value);
     settings->sync();
-    Result<Done> result = settings->status() == QSettings::NoError
+    const bool written = settings->status() == QSettings::NoError;
+    // Qt keeps a write it could not make and makes it at the next write of any key, such as the
+    // window's frame at close: a failed write must leave nothing of itself behind.
+    if (!written)
+        setOrRemove(*settings, { key },
+                    previous.isValid() ? QVariantMap { { key, previous } } : QVariantMap());
+    Result<Done> result = written
         ? Result<Done>(Done {})
         : Result<Done>(ServiceError {
             QStringLiteral("preferences"), QStringLiteral("write-failed"),
             QStringLiteral("The preferences store could not keep \"%1\".").arg(key) });
     completeLater(context, std::move(done), std::move(result));
+}
+
+QVariantMap SharedPreferencesHelper::profileSnapshot()
+{
+    const auto settings = _prefs();
+    QVariantMap values;
+    for (const QString &key : profileKeys) {
+        if (settings->contains(key))
+            values.insert(key, settings->value(key));
+    }
+    return values;
+}
+
+void SharedPreferencesHelper::restoreProfile(const QVariantMap &snapshot)
+{
+    const auto settings = _prefs();
+    setOrRemove(*settings, profileKeys, snapshot);
+    settings->sync(); // or, on a full disk, with the next write that can be made
 }
 
 void SharedPreferencesHelper::setID(const QString &id, QObject *context, Completion<Done> done)

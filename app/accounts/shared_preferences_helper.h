@@ -3,6 +3,7 @@
 #include "services/result.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <memory>
 
 class QObject;
@@ -12,7 +13,8 @@ namespace mensurio {
 
 // The local profile in the platform's preferences store (NSUserDefaults on macOS, an INI file
 // elsewhere): four texts, each written and flushed before its completion runs, so that writes
-// made one after the other land in that order. A failed write completes with an error.
+// made one after the other land in that order. A failed write completes with an error and
+// leaves the key as it was.
 class SharedPreferencesHelper
 {
 public:
@@ -22,6 +24,12 @@ public:
     static void setEmail(const QString &email, QObject *context, Completion<Done> done);
     static void setUsername(const QString &username, QObject *context, Completion<Done> done);
     static void setCreatedAt(const QString &createdAt, QObject *context, Completion<Done> done);
+
+    // The four keys as the store holds them now (an absent key left out), and a return to such a
+    // state: a profile write that fails part-way is undone with them, so that the store never
+    // holds two accounts' keys side by side.
+    static QVariantMap profileSnapshot();
+    static void restoreProfile(const QVariantMap &snapshot);
 
 private:
     static std::unique_ptr<QSettings> _prefs();

@@ -23,7 +23,21 @@ DocumentCache::~DocumentCache()
     closeDatabase();
 }
 
-bool DocumentCache::openDatabase()
+namespace {
+
+// Whether SQLite said the file is not a sound database: only then is it set aside. A full disk,
+// a lock, a read-only or unopenable file says nothing about the data in it.
+bool isCorruption(const QSqlError &error)
+{
+    constexpr int corrupt = 11; // SQLITE_CORRUPT
+    constexpr int notADatabase = 26; // SQLITE_NOTADB
+    const int primaryCode = error.nativeErrorCode().toInt() & 0xff;
+    return primaryCode == corrupt || primaryCode == notADatabase;
+}
+
+} // namespace
+
+DocumentCache::OpenOutcome DocumentCache::openDatabase()
 {
     // SQLite gives its journal files the database file's permissions, so a private database file
     // made first keeps all of them private.
@@ -35,18 +49,21 @@ bool DocumentCache::openDatabase()
     auto database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     database.setDatabaseName(m_filePath);
     if (!database.open())
-        return false;
+        return isCorruption(database.lastError()) ? OpenOutcome::corrupt : OpenOutcome::failed;
     QSqlQuery query(database);
     // The schema statement is the first to read the file, so it fails on a file that is not a
     // database; the write-ahead log keeps every write atomic across a crash.
-    m_open
-        = query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS documents ("
-                                    "path TEXT PRIMARY KEY, fields BLOB, stored INTEGER NOT NULL)"))
-        && query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
-        && query.exec(QStringLiteral("PRAGMA synchronous=NORMAL"))
-        && query.exec(QStringLiteral("PRAGMA quick_check")) && query.next()
-        && query.value(0).toString() == QLatin1String("ok");
-    return m_open;
+    for (const char *statement :
+         { "CREATE TABLE IF NOT EXISTS documents ("
+           "path TEXT PRIMARY KEY, fields BLOB, stored INTEGER NOT NULL)",
+           "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA quick_check" }) {
+        if (!query.exec(QString::fromLatin1(statement)))
+            return isCorruption(query.lastError()) ? OpenOutcome::corrupt : OpenOutcome::failed;
+    }
+    if (!query.next() || query.value(0).toString() != QLatin1String("ok"))
+        return OpenOutcome::corrupt;
+    m_open = true;
+    return OpenOutcome::open;
 }
 
 void DocumentCache::closeDatabase()
@@ -58,28 +75,41 @@ void DocumentCache::closeDatabase()
     m_open = false;
 }
 
-void DocumentCache::setAsideCorruptFile()
+// The file goes with its write-ahead log and its index of it, which may hold committed writes:
+// together they are what SQLite judged, and what someone may want to look at.
+bool DocumentCache::setAsideCorruptFile()
 {
     const QString suffix = QStringLiteral(".corrupt-%1").arg(QDateTime::currentMSecsSinceEpoch());
-    QFile::rename(m_filePath, m_filePath + suffix);
-    QFile::remove(m_filePath + QStringLiteral("-wal"));
-    QFile::remove(m_filePath + QStringLiteral("-shm"));
+    bool setAside = QFile::rename(m_filePath, m_filePath + suffix);
+    for (const char *journal : { "-wal", "-shm" }) {
+        const QString file = m_filePath + QLatin1String(journal);
+        if (QFile::exists(file))
+            setAside
+                = QFile::rename(file, m_filePath + suffix + QLatin1String(journal)) && setAside;
+    }
+    return setAside;
 }
 
 bool DocumentCache::ensureOpen()
 {
     if (m_open || m_unusable)
         return m_open;
-    if (openDatabase())
+    OpenOutcome outcome = openDatabase();
+    if (outcome == OpenOutcome::corrupt) {
+        closeDatabase();
+        qDebug().noquote() << "The document cache" << m_filePath << "is corrupt; starting anew.";
+        if (!setAsideCorruptFile()) {
+            m_unusable = true; // never a new cache beside the old one's journal
+            qDebug().noquote() << "The corrupt document cache could not be set aside.";
+            return false;
+        }
+        outcome = openDatabase();
+    }
+    if (outcome == OpenOutcome::open)
         return true;
+    // Not for good: a full disk or a lock may pass, and the next call tries again.
     closeDatabase();
-    qDebug().noquote() << "The document cache" << m_filePath << "is unreadable; starting anew.";
-    setAsideCorruptFile();
-    if (openDatabase())
-        return true;
-    closeDatabase();
-    m_unusable = true;
-    qDebug().noquote() << "The document cache cannot be created at" << m_filePath;
+    qDebug().noquote() << "The document cache cannot be opened at" << m_filePath << "for now.";
     return false;
 }
 

@@ -8,9 +8,11 @@ namespace mensurio {
 
 // The document store's copy on this device: one SQLite file holding, for each document path,
 // the fields last read from or written to the server, or the fact that the server had no such
-// document. The file is opened on first use; a file that cannot be read as a database is set
-// aside (renamed with a ".corrupt" suffix) and the cache starts empty, and when even that
-// fails the cache keeps nothing rather than stopping the app.
+// document. The file is opened on first use. A file SQLite calls corrupt is set aside with its
+// journal files (renamed with a ".corrupt-<ms>" suffix) and the cache starts empty; when that
+// fails, the cache keeps nothing rather than stopping the app. Any other failure (a full disk, a
+// lock, a read-only file) leaves the file as it is: a write that cannot be made is skipped, and
+// a file that cannot be opened now is tried again at the next call.
 class DocumentCache
 {
 public:
@@ -28,10 +30,12 @@ public:
     void store(const QString &path, const Entry &entry);
 
 private:
+    enum class OpenOutcome { open, corrupt, failed };
+
     bool ensureOpen();
-    bool openDatabase();
+    OpenOutcome openDatabase();
     void closeDatabase();
-    void setAsideCorruptFile();
+    bool setAsideCorruptFile();
 
     QString m_filePath;
     QString m_connectionName;

@@ -1,10 +1,12 @@
 #include "accounts/local_profile.h"
 #include "accounts/shared_preferences_helper.h"
 #include "support/qt_printers.h"
+#include "support/small_disk.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QRect>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -105,6 +107,40 @@ TEST_F(SharedPreferencesHelperTest, TheFirstFailedWriteEndsTheLocalProfile)
     });
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().message, "The preferences store could not keep \"id\".");
+}
+
+// A profile write on a full disk fails and says so; once there is room again, the next write of
+// any key (the window's frame, at close) must not bring the failed one back beside the earlier
+// account's keys.
+TEST_F(SharedPreferencesHelperTest, AProfileThatCouldNotBeWrittenNeverComesBackLater)
+{
+    testing::SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, disk.filePath("config"));
+    const auto writeProfile = [](const LocalProfile &profile) {
+        return awaitDone([&](QObject *context, Completion<Done> done) {
+            writeLocalProfile(profile, context, std::move(done));
+        });
+    };
+    const LocalProfile ada { "u1", "ada@example.com", "ada", "2024-11-25T08:30:12.123Z" };
+    ASSERT_TRUE(writeProfile(ada).ok());
+
+    disk.fill();
+    EXPECT_FALSE(
+        writeProfile({ "u2", "grace@example.com", "grace", "2025-01-01T00:00:00.000Z" }).ok());
+    disk.makeRoom();
+    {
+        QSettings frame;
+        frame.setValue("windowFrame", QRect(10, 20, 420, 780));
+    }
+
+    QSettings stored;
+    EXPECT_EQ(stored.value("windowFrame").toRect(), QRect(10, 20, 420, 780));
+    EXPECT_EQ(stored.value("id").toString(), ada.id);
+    EXPECT_EQ(stored.value("email").toString(), ada.email);
+    EXPECT_EQ(stored.value("username").toString(), ada.username);
+    EXPECT_EQ(stored.value("createdAt").toString(), ada.createdAt);
 }
 
 } // namespace
