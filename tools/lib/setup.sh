@@ -8,7 +8,7 @@ MENSURIO_PACKAGES=(
     qml6-module-qtqml qml6-module-qtquick qml6-module-qtquick-controls
     qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
     qml6-module-qtqml-workerscript qml6-module-qttest
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev qtkeychain-qt6-dev libsecret-1-0 gnome-keyring libsecret-tools dbus
     libatspi2.0-dev at-spi2-core openbox x11-utils xdotool
     lintian appstream desktop-file-utils python3-pil imagemagick
