@@ -8,7 +8,11 @@
 // cap. The server runs in this process, on a thread of its own, and holds only a block of its
 // answer at a time.
 //
-// Usage: mensurio_hostile_answers [DEADLINE_MS]   (default: the clients' own deadline)
+// Then, for each of the token lifetimes ("expiresIn") that once made the refresh spin, overflow
+// or never start, how many refresh requests a signed-in client sends in the given time.
+//
+// Usage: mensurio_hostile_answers [DEADLINE_MS [REFRESH_SECONDS]]
+//        (defaults: the clients' own deadline, and a minute)
 
 #include "services/cloud_config.h"
 #include "services/cloud_services.h"
@@ -20,10 +24,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -119,6 +125,43 @@ Outcome signInAgainst(Mode mode, std::chrono::milliseconds deadline)
     return outcome;
 }
 
+// Signs a client in with each lifetime, lets them run for the given time, and prints how many
+// refresh requests each sent.
+void countRefreshes(std::chrono::seconds period)
+{
+    struct Client
+    {
+        QString lifetime;
+        std::unique_ptr<testing::HostileServer> server;
+        std::unique_ptr<CloudServices> services;
+    };
+    QTemporaryDir folder;
+    std::vector<Client> clients;
+    for (const char *lifetime : { "3600", "1", "9223372036854775807", "536871212", "4295267" }) {
+        Client client { QString::fromLatin1(lifetime),
+                        std::make_unique<testing::HostileServer>(Mode::tokens), nullptr };
+        client.server->setTokenLifetime(client.lifetime);
+        CloudConfig config = CloudConfig::fromResources();
+        config.authEmulatorHost = client.server->hostAndPort();
+        client.services = std::make_unique<CloudServices>(
+            config, folder.filePath(client.lifetime + QStringLiteral(".sqlite")));
+        QObject context;
+        QEventLoop loop;
+        client.services->auth().signInWithEmailAndPassword(
+            QStringLiteral("someone@example.com"), QStringLiteral("Secret12!"), &context,
+            [&](const Result<UserCredential> &) { loop.quit(); });
+        loop.exec();
+        clients.push_back(std::move(client));
+    }
+    QEventLoop wait;
+    QTimer::singleShot(period, &wait, &QEventLoop::quit);
+    wait.exec();
+    for (const Client &client : clients) {
+        std::printf("expiresIn %-20s %6d refresh requests in %lld s\n", qPrintable(client.lifetime),
+                    client.server->requests() - 1, static_cast<long long>(period.count()));
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -153,5 +196,6 @@ int main(int argc, char *argv[])
                     static_cast<double>(capKiB) / 1024);
         allFailed = allFailed && oversized.code != QLatin1String("success");
     }
+    countRefreshes(std::chrono::seconds(argc > 2 ? std::atoi(argv[2]) : 60));
     return allFailed ? 0 : 1;
 }
