@@ -45,7 +45,7 @@ bool isToken(const QString &text)
 // When a token that arrived now with the given lifetime is due for its refresh.
 QDeadlineTimer refreshDueAfter(const QString &expiresIn)
 {
-    return QDeadlineTimer(refreshDelayFor(expiresIn), Qt::PreciseTimer);
+    return { refreshDelayFor(expiresIn), Qt::PreciseTimer };
 }
 
 } // namespace
