@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
-#include <QStringList>
+#include <limits>
 
 namespace mensurio {
 namespace {
@@ -41,14 +41,20 @@ std::optional<QVariant> integerFromFirestore(const QJsonValue &integer)
     return ok ? std::optional<QVariant>(number) : std::nullopt;
 }
 
+// A JSON number, or one of the texts JSON has no number for. (QString::toDouble reads "NaN"
+// but not "Infinity".)
 std::optional<QVariant> doubleFromFirestore(const QJsonValue &number)
 {
-    static const QStringList special { QStringLiteral("NaN"), QStringLiteral("Infinity"),
-                                       QStringLiteral("-Infinity") };
+    using limits = std::numeric_limits<double>;
+    static const QHash<QString, double> special {
+        { QStringLiteral("NaN"), limits::quiet_NaN() },
+        { QStringLiteral("Infinity"), limits::infinity() },
+        { QStringLiteral("-Infinity"), -limits::infinity() }
+    };
     if (number.isDouble())
         return number.toDouble();
-    if (special.contains(number.toString()))
-        return number.toString().toDouble();
+    if (const auto found = special.constFind(number.toString()); found != special.cend())
+        return *found;
     return std::nullopt;
 }
 

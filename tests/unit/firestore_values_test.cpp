@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace mensurio {
@@ -72,11 +73,13 @@ TEST(FirestoreValues, FieldsNotInTheTypedFormReadAsNothing)
     }
     const auto special = fieldsFromFirestore(
         QJsonDocument::fromJson(
-            R"({"none":{"nullValue":"NULL_VALUE"},"nan":{"doubleValue":"NaN"},"empty":{"mapValue":{}},"list":{"arrayValue":{}}})")
+            R"({"none":{"nullValue":"NULL_VALUE"},"nan":{"doubleValue":"NaN"},"inf":{"doubleValue":"Infinity"},"minusInf":{"doubleValue":"-Infinity"},"empty":{"mapValue":{}},"list":{"arrayValue":{}}})")
             .object());
     ASSERT_TRUE(special.has_value());
     EXPECT_EQ(special->value("none").typeId(), QMetaType::Nullptr);
     EXPECT_TRUE(std::isnan(special->value("nan").toDouble()));
+    EXPECT_EQ(special->value("inf").toDouble(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(special->value("minusInf").toDouble(), -std::numeric_limits<double>::infinity());
     EXPECT_EQ(special->value("empty").toMap(), QVariantMap());
     EXPECT_EQ(special->value("list").toList(), QVariantList());
 }
