@@ -1,11 +1,11 @@
 #include "auth_client.h"
 
+#include "ascii_word.h"
 #include "token_lifetime.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <utility>
@@ -34,12 +34,7 @@ QByteArray jsonBody(const QJsonObject &object)
 // anything else (a line break and a header of the server's choice) is none.
 bool isToken(const QString &text)
 {
-    static const QString punctuation = QStringLiteral("-_+/=.");
-    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || punctuation.contains(c);
-    });
+    return isAsciiWord(text, QLatin1StringView("-_+/=."));
 }
 
 // When a token that arrived now with the given lifetime is due for its refresh.

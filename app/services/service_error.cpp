@@ -1,8 +1,9 @@
 #include "service_error.h"
 
+#include "ascii_word.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <algorithm>
 
 namespace mensurio {
 namespace {
@@ -25,11 +26,7 @@ ServerError serverErrorOf(const QByteArray &body)
 // ("", a sentence, a guess of a proxy's) would make a code no caller knows, such as "[auth/] ...".
 bool isServerCode(const QString &code)
 {
-    return !code.isEmpty() && std::all_of(code.cbegin(), code.cend(), [](QChar c) {
-        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
-    });
+    return isAsciiWord(code, QLatin1StringView("_"));
 }
 
 // "SOME_CODE" -> "some-code"
