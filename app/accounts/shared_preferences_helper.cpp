@@ -25,15 +25,13 @@ namespace {
 const QStringList profileKeys { QStringLiteral("id"), QStringLiteral("email"),
                                 QStringLiteral("username"), QStringLiteral("createdAt") };
 
-// Sets the keys to the given values, and removes those without one.
-void setOrRemove(QSettings &settings, const QStringList &keys, const QVariantMap &values)
+// Gives the key the value, or removes it where there is none (an invalid QVariant).
+void setOrRemove(QSettings &settings, const QString &key, const QVariant &value)
 {
-    for (const QString &key : keys) {
-        if (values.contains(key))
-            settings.setValue(key, values.value(key));
-        else
-            settings.remove(key);
-    }
+    if (value.isValid())
+        settings.setValue(key, value);
+    else
+        settings.remove(key);
 }
 
 } // namespace
@@ -49,8 +47,7 @@ void SharedPreferencesHelper::set(const QString &key, const QString &value, QObj
     // Qt keeps a write it could not make and makes it at the next write of any key, such as the
     // window's frame at close: a failed write must leave nothing of itself behind.
     if (!written)
-        setOrRemove(*settings, { key },
-                    previous.isValid() ? QVariantMap { { key, previous } } : QVariantMap());
+        setOrRemove(*settings, key, previous);
     Result<Done> result = written
         ? Result<Done>(Done {})
         : Result<Done>(ServiceError {
@@ -73,7 +70,8 @@ QVariantMap SharedPreferencesHelper::profileSnapshot()
 void SharedPreferencesHelper::restoreProfile(const QVariantMap &snapshot)
 {
     const auto settings = _prefs();
-    setOrRemove(*settings, profileKeys, snapshot);
+    for (const QString &key : profileKeys)
+        setOrRemove(*settings, key, snapshot.value(key));
     settings->sync(); // or, on a full disk, with the next write that can be made
 }
 
