@@ -39,6 +39,9 @@ bool isCorruption(const QSqlError &error)
 
 DocumentCache::OpenOutcome DocumentCache::openDatabase()
 {
+    const auto outcomeOf = [](const QSqlError &error) {
+        return isCorruption(error) ? OpenOutcome::corrupt : OpenOutcome::failed;
+    };
     // SQLite gives its journal files the database file's permissions, so a private database file
     // made first keeps all of them private.
     makePrivateFile(m_filePath);
@@ -49,7 +52,7 @@ DocumentCache::OpenOutcome DocumentCache::openDatabase()
     auto database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     database.setDatabaseName(m_filePath);
     if (!database.open())
-        return isCorruption(database.lastError()) ? OpenOutcome::corrupt : OpenOutcome::failed;
+        return outcomeOf(database.lastError());
     QSqlQuery query(database);
     // The schema statement is the first to read the file, so it fails on a file that is not a
     // database; the write-ahead log keeps every write atomic across a crash.
@@ -58,7 +61,7 @@ DocumentCache::OpenOutcome DocumentCache::openDatabase()
            "path TEXT PRIMARY KEY, fields BLOB, stored INTEGER NOT NULL)",
            "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA quick_check" }) {
         if (!query.exec(QString::fromLatin1(statement)))
-            return isCorruption(query.lastError()) ? OpenOutcome::corrupt : OpenOutcome::failed;
+            return outcomeOf(query.lastError());
     }
     if (!query.next() || query.value(0).toString() != QLatin1String("ok"))
         return OpenOutcome::corrupt;
