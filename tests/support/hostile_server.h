@@ -115,10 +115,15 @@ private:
             return;
         const QByteArray request = m_pending.take(socket);
         ++m_requests;
-        m_requestLine = request.left(request.indexOf("\r\n"));
+        m_requestLine = requestLineOf(request);
         if (m_delay <= 0ms)
             return answer(socket, request);
         QTimer::singleShot(m_delay, socket, [this, socket, request] { answer(socket, request); });
+    }
+
+    static QByteArray requestLineOf(const QByteArray &request)
+    {
+        return request.left(request.indexOf("\r\n"));
     }
 
     // The length a message's head declares; -1 when it declares none.
@@ -133,7 +138,8 @@ private:
 
     void answer(QTcpSocket *socket, const QByteArray &request)
     {
-        const QByteArray path = m_requestLine.split(' ').value(1);
+        // From this request's own line: under a delay, another may have come in since.
+        const QByteArray path = requestLineOf(request).split(' ').value(1);
         const QByteArray document = goodDocument();
         const QByteArray half = document.left(document.size() / 2);
         switch (m_mode) {
