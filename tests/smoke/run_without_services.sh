@@ -12,11 +12,11 @@ set -euo pipefail
 repo=${1:?usage: run_without_services.sh REPO npm|firestore}
 cause=${2:?usage: run_without_services.sh REPO npm|firestore}
 
+source "$(dirname "$0")/scratch_services.sh"
+
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-closed_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 # A fresh cache and state folder, and ports nobody answers on, so that start must launch.
-user_cache=${MENSURIO_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/mensurio}
 export MENSURIO_CACHE_DIR=$scratch/cache MENSURIO_SERVICES_DIR=$scratch/services
 export MENSURIO_AUTH_PORT=$(closed_port) MENSURIO_FIRESTORE_PORT=$(closed_port)
 mkdir -p "$MENSURIO_CACHE_DIR"
@@ -26,8 +26,7 @@ case $cause in
         export npm_config_cache=$scratch/npm-cache
         expected='npm ci of firebase-tools failed' ;;
     firestore) # this user's install of firebase-tools, without the component or a download
-        installs=("$user_cache"/firebase-tools-*)
-        [[ -d ${installs[0]} ]] || { echo "skipped: no firebase-tools in $user_cache"; exit 77; }
+        find_user_firebase_tools
         ln -s "${installs[@]}" "$MENSURIO_CACHE_DIR/"
         export MENSURIO_FIRESTORE_EMULATOR=
         proxy=http://127.0.0.1:$(closed_port)

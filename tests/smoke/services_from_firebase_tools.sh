@@ -16,12 +16,10 @@ repo=${1:?usage: services_from_firebase_tools.sh REPO}
 gcloud=$(command -v gcloud) || { echo "skipped: no Google Cloud CLI"; exit 77; }
 component=$(dirname "$(dirname "$(readlink -f "$gcloud")")")/platform/cloud-firestore-emulator
 [[ -f $component/cloud-firestore-emulator.jar ]] || { echo "skipped: no Firestore component"; exit 77; }
-user_cache=${MENSURIO_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/mensurio}
-installs=("$user_cache"/firebase-tools-*)
-[[ -d ${installs[0]} ]] || { echo "skipped: no firebase-tools in $user_cache"; exit 77; }
+source "$(dirname "$0")/scratch_services.sh"
+find_user_firebase_tools
 
 scratch=$(mktemp -d)
-closed_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 export MENSURIO_CACHE_DIR=$scratch/cache MENSURIO_SERVICES_DIR=$scratch/services
 export MENSURIO_AUTH_PORT=$(closed_port) MENSURIO_FIRESTORE_PORT=$(closed_port)
 export MENSURIO_FIRESTORE_EMULATOR= # as without the component

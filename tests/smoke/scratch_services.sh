@@ -1,0 +1,13 @@
+# Sourced by the smoke tests that start the account services from a scratch folder of their own.
+
+# This user's cache, read when sourced: before a test points MENSURIO_CACHE_DIR at its scratch.
+user_cache=${MENSURIO_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/mensurio}
+
+# A port nobody answers on.
+closed_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+
+# Sets installs to this user's firebase-tools installs, or skips the test (77) when there is none.
+find_user_firebase_tools() {
+    installs=("$user_cache"/firebase-tools-*)
+    [[ -d ${installs[0]} ]] || { echo "skipped: no firebase-tools in $user_cache"; exit 77; }
+}
