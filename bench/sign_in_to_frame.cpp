@@ -11,8 +11,9 @@
 // Usage: mensurio_sign_in_to_frame [RUNS]   (the local services must be running; in a window:
 //                                            Xvfb, or QT_QPA_PLATFORM=offscreen)
 
-#include "app_bench_support.h"
+#include "app_window.h"
 #include "screens/account_form.h"
+#include "screens/convert_page_model.h"
 #include "services/cloud_services.h"
 #include "shell/app_startup.h"
 
@@ -48,50 +49,6 @@ double cpuMs(clockid_t clock)
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-class Window
-{
-public:
-    Window()
-    {
-        view.setGeometry(160, 80, 420, 780);
-        session = startApp(view);
-        if (!session)
-            fail("start-up");
-        view.show();
-        navigator = view.rootObject()->findChild<QQuickItem *>("navigator");
-        QObject::connect(
-            &view, &QQuickWindow::beforeRendering, &view, [this] { ++framesBegun; },
-            Qt::DirectConnection);
-        QTest::qWait(300);
-    }
-
-    QQuickItem *top() const { return navigator->property("currentItem").value<QQuickItem *>(); }
-    bool settled() const { return !navigator->property("busy").toBool(); }
-    void click(QQuickItem *item)
-    {
-        if (item == nullptr)
-            fail("an item to click");
-        QTest::mouseClick(&view, Qt::LeftButton, {},
-                          item->mapToScene({ item->width() / 2, item->height() / 2 }).toPoint());
-    }
-    AccountForm *openLogin()
-    {
-        click(top()->findChild<QQuickItem *>("settingsButton"));
-        auto *panel = top()->findChild<QQuickItem *>("drawerPanel");
-        if (!waitFor([&] { return panel->x() == 0; }))
-            fail("the drawer opening");
-        click(top()->findChild<QQuickItem *>("accountHeader"));
-        if (!waitFor([&] { return settled() && top()->property("form").isValid(); }))
-            fail("the sign-in screen");
-        return top()->property("form").value<AccountForm *>();
-    }
-
-    QQuickView view;
-    std::unique_ptr<AppSession> session;
-    QQuickItem *navigator = nullptr;
-    std::atomic<int> framesBegun = 0; // counted on the render thread
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -100,13 +57,13 @@ int main(int argc, char *argv[])
     const OwnPreferences preferences;
     const int runs = countArgument(argc, argv, 20);
 
-    Window window;
+    bench::AppWindow window;
     AuthClient &auth = window.session->cloud->auth();
     const QString email
         = QStringLiteral("bench-%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128));
     const QString password = QStringLiteral("Bench123!");
     { // the account, made on the sign-up screen
-        AccountForm *login = window.openLogin();
+        AccountForm *login = window.openFromDrawer<AccountForm>("accountHeader");
         window.click(window.top()->findChild<QQuickItem *>("link"));
         if (!waitFor([&] {
                 return window.settled()
@@ -123,8 +80,10 @@ int main(int argc, char *argv[])
 
     std::vector<double> totalMs, signInMs, profileMs, frameMs, uiThreadShare, processShare;
     for (int run = 0; run < runs; ++run) {
-        auth.signOut();
-        AccountForm *form = window.openLogin();
+        // The converter on top shows the last run's sign-in: signed out from its drawer, it
+        // leads to the sign-in screen again.
+        window.top()->property("converter").value<ConvertPageModel *>()->signOut();
+        AccountForm *form = window.openFromDrawer<AccountForm>("accountHeader");
         form->setEmail(email);
         form->setPassword(password);
         auto *submit = window.top()->findChild<QQuickItem *>("submitButton");

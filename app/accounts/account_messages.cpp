@@ -26,4 +26,18 @@ QString signUpFailureMessage(const ServiceError &error)
     return {};
 }
 
+QString passwordResetMessage(const Result<Done> &sent)
+{
+    const QString code = sent.ok() ? QString() : sent.error().code;
+    if (sent.ok() || (sent.error().isAuthError() && code == QLatin1String("user-not-found")))
+        return QStringLiteral("If an account exists for that address, an e-mail to reset its "
+                              "password is on its way.");
+    if (code == QLatin1String("network-request-failed"))
+        return QStringLiteral("The e-mail could not be asked for: there is no connection to the "
+                              "service. Please try again.");
+    if (code == QLatin1String("too-many-requests"))
+        return QStringLiteral("Too many requests for now. Please try again later.");
+    return sent.error().toString();
+}
+
 } // namespace mensurio

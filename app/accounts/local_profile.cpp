@@ -59,4 +59,13 @@ void writeLocalProfile(const LocalProfile &profile, QObject *context, Completion
     writeFrom(write, 0, context, std::move(done));
 }
 
+void removeLocalProfile(const QString &uid, QObject *context, Completion<Done> done)
+{
+    if (SharedPreferencesHelper::profileSnapshot().value(QStringLiteral("id")) != uid) {
+        completeLater<Done>(context, std::move(done), Done {});
+        return;
+    }
+    SharedPreferencesHelper::removeProfile(context, std::move(done));
+}
+
 } // namespace mensurio

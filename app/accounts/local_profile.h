@@ -22,4 +22,7 @@ struct LocalProfile
 // so that the four land together or not at all.
 void writeLocalProfile(const LocalProfile &profile, QObject *context, Completion<Done> done);
 
+// Removes the four keys when they are the given account's, and leaves another account's alone.
+void removeLocalProfile(const QString &uid, QObject *context, Completion<Done> done);
+
 } // namespace mensurio

@@ -75,6 +75,25 @@ void SharedPreferencesHelper::restoreProfile(const QVariantMap &snapshot)
     settings->sync(); // or, on a full disk, with the next write that can be made
 }
 
+void SharedPreferencesHelper::removeProfile(QObject *context, Completion<Done> done)
+{
+    const QVariantMap before = profileSnapshot();
+    const auto settings = _prefs();
+    for (const QString &key : profileKeys)
+        settings->remove(key);
+    settings->sync();
+    if (settings->status() == QSettings::NoError) {
+        completeLater<Done>(context, std::move(done), Done {});
+        return;
+    }
+    restoreProfile(before); // as for a failed write: nothing of it may land later
+    completeLater<Done>(context, std::move(done),
+                        ServiceError { QStringLiteral("preferences"),
+                                       QStringLiteral("write-failed"),
+                                       QStringLiteral("The preferences store could not remove the "
+                                                      "profile.") });
+}
+
 void SharedPreferencesHelper::setID(const QString &id, QObject *context, Completion<Done> done)
 {
     set(QStringLiteral("id"), id, context, std::move(done));

@@ -30,6 +30,8 @@ public:
     // holds two accounts' keys side by side.
     static QVariantMap profileSnapshot();
     static void restoreProfile(const QVariantMap &snapshot);
+    // Removes the four keys together; a removal that cannot be kept leaves all four in place.
+    static void removeProfile(QObject *context, Completion<Done> done);
 
 private:
     static std::unique_ptr<QSettings> _prefs();

@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Mensurio
 
 // The side drawer: a panel from the left over a dimmed screen, with a header in the accent
-// colour that shows the signed-in address or "Login / Signup", a gap, and "Sign Out" while
-// signed in. It is part of the converter screen, so a screen pushed over the converter covers
+// colour that shows the signed-in address or "Login / Signup", a gap, and "Sign Out" and
+// "Delete account" while signed in. It is part of the converter screen, so a screen pushed over the converter covers
 // it, and it is still open when that screen goes.
 Item {
     id: drawer
@@ -14,10 +14,18 @@ Item {
     // The item that had the focus before the drawer took it; it gets it back on close.
     property Item focusBefore: null
 
-    // What Tab reaches in the open drawer: the one entry it shows. Tab never leaves the drawer.
-    readonly property Item entry: converter.isLogin ? signOutButton : header
+    // What Tab reaches in the open drawer: the entries it shows, in turn, from the first. Tab
+    // never leaves the drawer.
+    readonly property var entries: converter.isLogin ? [signOutButton, deleteLink] : [header]
+
+    function focusNextEntry(step) {
+        const next = (entries.indexOf(Window.activeFocusItem) + step + entries.length)
+                     % entries.length
+        entries[next].forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
 
     signal loginRequested()
+    signal deleteAccountRequested()
 
     // Also gives the keys back to an open drawer.
     function open() {
@@ -60,8 +68,8 @@ Item {
         color: Theme.paper
         Behavior on x { NumberAnimation { duration: Theme.slideDuration; easing.type: Easing.OutCubic } }
         Keys.onEscapePressed: drawer.close()
-        Keys.onTabPressed: drawer.entry.forceActiveFocus(Qt.TabFocusReason)
-        Keys.onBacktabPressed: drawer.entry.forceActiveFocus(Qt.BacktabFocusReason)
+        Keys.onTabPressed: drawer.focusNextEntry(1)
+        Keys.onBacktabPressed: drawer.focusNextEntry(-1)
         Accessible.role: Accessible.Pane
         Accessible.name: "Account"
 
@@ -95,8 +103,8 @@ Item {
                     elide: Text.ElideRight
                     color: Theme.paper
                     font.pixelSize: Theme.drawerHeaderTextSize
-                    KeyNavigation.tab: drawer.entry
-                    KeyNavigation.backtab: drawer.entry
+                    Keys.onTabPressed: drawer.focusNextEntry(1)
+                    Keys.onBacktabPressed: drawer.focusNextEntry(-1)
                     onActivated: drawer.loginRequested()
                 }
             }
@@ -115,8 +123,8 @@ Item {
                 leftPadding: 8
                 rightPadding: 8
                 focusRingRadius: height / 2
-                KeyNavigation.tab: drawer.entry
-                KeyNavigation.backtab: drawer.entry
+                Keys.onTabPressed: drawer.focusNextEntry(1)
+                Keys.onBacktabPressed: drawer.focusNextEntry(-1)
                 background: Rectangle { color: Theme.danger; radius: height / 2 }
                 contentItem: Text {
                     text: "Sign Out"
@@ -126,6 +134,22 @@ Item {
                     verticalAlignment: Text.AlignVCenter
                 }
                 onClicked: drawer.converter.signOut()
+            }
+            Item { width: 1; height: 16 }
+            // Quieter than Sign Out: it leads to a screen that asks first.
+            TextLink {
+                id: deleteLink
+                objectName: "deleteAccountLink"
+                visible: drawer.converter.isLogin
+                anchors.horizontalCenter: parent.horizontalCenter
+                active: visible
+                activeRole: Accessible.Button
+                text: "Delete account"
+                color: Theme.danger
+                font.pixelSize: 14
+                Keys.onTabPressed: drawer.focusNextEntry(1)
+                Keys.onBacktabPressed: drawer.focusNextEntry(-1)
+                onActivated: drawer.deleteAccountRequested()
             }
         }
     }

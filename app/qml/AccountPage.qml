@@ -14,8 +14,11 @@ Page {
     property alias picture: pictureImage.source
     property alias linkLead: linkLine.lead
     property alias link: linkLine.link
+    // A "Forgot password?" link under the password field.
+    property bool offersPasswordReset: false
 
     signal linkActivated()
+    signal passwordResetRequested()
 
     background: Rectangle { color: Theme.paper }
 
@@ -36,9 +39,10 @@ Page {
         // A new converter screen takes this screen's place, unless it is no longer shown. By
         // its address: a component declared in this screen would go with this screen, and the
         // new converter screen, made in its context, would break with it.
-        function onFinished() {
+        function onFinished(userEmail) {
             if (page.StackView.status === StackView.Active)
-                page.StackView.view.replace(page, Qt.resolvedUrl("ConvertPage.qml"))
+                page.StackView.view.replace(page, Qt.resolvedUrl("ConvertPage.qml"),
+                                            { signedInEmail: userEmail })
         }
     }
 
@@ -105,6 +109,15 @@ Page {
                 onEdited: (text) => page.form.password = text
                 onEyeToggled: page.form.togglePasswordHidden()
                 onAccepted: page.form.submit()
+            }
+            TextLink {
+                objectName: "passwordResetLink"
+                visible: page.offersPasswordReset
+                Layout.alignment: Qt.AlignRight
+                text: "Forgot password?"
+                color: Theme.ink
+                font.underline: true
+                onActivated: page.passwordResetRequested()
             }
             Button {
                 id: submitButton

@@ -8,6 +8,11 @@ T.Page {
     id: page
 
     readonly property ConvertPageModel converter: ConvertPageModel { window: page.Window.window }
+    // The address that the sign-in or sign-up which put this screen in place has just read or
+    // written; empty for the first converter screen.
+    property string signedInEmail
+
+    Component.onCompleted: if (signedInEmail !== "") converter.showSignedIn(signedInEmail)
 
     background: Rectangle { color: Theme.paper }
 
@@ -110,11 +115,29 @@ T.Page {
     }
     Connections {
         target: drawerLoader.item
-        // By its address as well: the sign-in screen is loaded when first asked for.
+        // By their address as well: the screens are loaded when first asked for.
         function onLoginRequested() { page.showLogin() }
+        function onDeleteAccountRequested() { page.showDeleteAccount() }
     }
 
     function showLogin() { T.StackView.view.push(Qt.resolvedUrl("Login.qml")) }
+    function showDeleteAccount() {
+        T.StackView.view.push(Qt.resolvedUrl("DeleteAccount.qml"), { converter: converter })
+    }
+
+    TransientMessage {
+        id: messages
+        objectName: "transientMessage"
+    }
+    Connections {
+        target: page.converter
+        // Such as after the account was deleted: the drawer closes so that it can be read.
+        function onTransientMessage(text) {
+            if (drawerLoader.item)
+                drawerLoader.item.close()
+            messages.show(text)
+        }
+    }
 
     // Back from a screen above: the drawer, when it was left open, takes the keys again.
     T.StackView.onActivated: {

@@ -19,6 +19,9 @@ ColumnLayout {
     signal eyeToggled()
     signal accepted()
 
+    // Gives the field the keys.
+    function focusInput() { input.forceActiveFocus() }
+
     spacing: 4
 
     Label {

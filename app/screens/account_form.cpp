@@ -1,11 +1,10 @@
 #include "account_form.h"
 
 #include "accounts/account_rules.h"
-#include "services/cloud_services.h"
 
 namespace mensurio {
 
-AccountForm::AccountForm(QObject *parent) : QObject(parent) { }
+AccountForm::AccountForm(QObject *parent) : PasswordForm(parent) { }
 
 void AccountForm::setEmail(const QString &email)
 {
@@ -15,67 +14,41 @@ void AccountForm::setEmail(const QString &email)
     emit emailChanged();
 }
 
-void AccountForm::setPassword(const QString &password)
-{
-    if (password == m_password)
-        return;
-    m_password = password;
-    emit passwordChanged();
-}
-
 void AccountForm::submit()
 {
-    if (m_busy)
+    if (busy())
         return;
     m_emailMessage = emailRuleMessage(m_email);
-    m_passwordMessage = passwordRuleMessage(m_password);
+    setPasswordMessage(passwordRuleMessage(password()));
     emit validated();
-    if (!m_emailMessage.isEmpty() || !m_passwordMessage.isEmpty()) {
+    if (!m_emailMessage.isEmpty() || !passwordMessage().isEmpty()) {
         emit transientMessage(
             QStringLiteral("Invalid info. Please check your username & password!"));
         return;
     }
-    start(m_email, m_password);
+    start(m_email, password());
 }
 
-void AccountForm::togglePasswordHidden()
+bool AccountForm::checkEmailAlone()
 {
-    m_passwordHidden = !m_passwordHidden;
-    emit passwordHiddenChanged();
+    m_emailMessage = emailRuleMessage(m_email);
+    setPasswordMessage({});
+    emit validated();
+    if (!m_emailMessage.isEmpty())
+        emit transientMessage(m_emailMessage);
+    return m_emailMessage.isEmpty();
 }
 
-void AccountForm::setBusy(bool busy)
+void AccountForm::keepProfileAndFinish(const LocalProfile &profile, const QString &userEmail,
+                                       const QString &failureText)
 {
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    emit busyChanged();
-}
-
-void AccountForm::fail(const QString &message)
-{
-    setBusy(false);
-    emit transientMessage(message);
-}
-
-void AccountForm::keepProfileAndFinish(const LocalProfile &profile, const QString &failureText)
-{
-    writeLocalProfile(profile, this, [this, failureText](const Result<Done> &written) {
+    writeLocalProfile(profile, this, [this, userEmail, failureText](const Result<Done> &written) {
         if (!written.ok()) {
-            fail(failureText.arg(written.error().toString()));
+            endAction(failureText.arg(written.error().toString()));
             return;
         }
-        emit finished();
+        emit finished(userEmail);
     });
-}
-
-CloudServices *AccountForm::beginAction()
-{
-    setBusy(true);
-    CloudServices *cloud = CloudServices::current();
-    if (cloud == nullptr)
-        fail(QStringLiteral("Accounts are not available: the app started without its services."));
-    return cloud;
 }
 
 } // namespace mensurio

@@ -108,6 +108,17 @@ void ConvertPageModel::signOut()
         m_state.clearLogin();
 }
 
+void ConvertPageModel::showSignedIn(const QString &userEmail)
+{
+    m_state.setSignedIn(userEmail.toStdString());
+}
+
+void ConvertPageModel::showAccountDeleted(const QString &message)
+{
+    m_state.clearLogin();
+    emit transientMessage(message);
+}
+
 void ConvertPageModel::setWindow(QQuickWindow *window)
 {
     if (window == m_window)

@@ -59,6 +59,12 @@ public:
     Q_INVOKABLE void setSelection(int row, int start, int end);
     // "Sign Out" in the drawer.
     Q_INVOKABLE void signOut();
+    // A new converter screen that a sign-in or sign-up put in place starts signed in, with the
+    // address of the document that action has just read or written.
+    Q_INVOKABLE void showSignedIn(const QString &userEmail);
+    // The account has been deleted, and its session ended with it: the drawer shows the
+    // converter signed out, and the screen says what happened.
+    Q_INVOKABLE void showAccountDeleted(const QString &message);
 
     // The screen's window, whose frames the account refresh waits for.
     QQuickWindow *window() const { return m_window; }
@@ -71,6 +77,8 @@ public:
 signals:
     void changed();
     void windowChanged();
+    // A message for the bottom of the screen, shown for a few seconds.
+    void transientMessage(const QString &text);
 
 private:
     ConvertPageState::Controllers &shownControllers();

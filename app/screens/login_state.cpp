@@ -41,11 +41,12 @@ void LoginState::logInUser(const QString &email, const QString &password)
     cloud->auth().signInWithEmailAndPassword(
         email, password, this, [this, cloud, email](const Result<UserCredential> &signedIn) {
             if (!signedIn.ok()) {
-                fail(signInFailureMessage(signedIn.error()));
+                endAction(signInFailureMessage(signedIn.error()));
                 return;
             }
             if (!signedIn.value().user) {
-                fail(QStringLiteral("The service did not name the account. Please try again."));
+                endAction(
+                    QStringLiteral("The service did not name the account. Please try again."));
                 return;
             }
             const QString uid = signedIn.value().user->uid;
@@ -58,27 +59,44 @@ void LoginState::logInUser(const QString &email, const QString &password)
         });
 }
 
+void LoginState::sendPasswordReset()
+{
+    if (busy() || !checkEmailAlone())
+        return;
+    CloudServices *cloud = beginAction();
+    if (cloud == nullptr)
+        return;
+    cloud->auth().sendPasswordResetEmail(
+        email(), this, [this](const Result<Done> &sent) { endAction(passwordResetMessage(sent)); });
+}
+
 void LoginState::documentRead(const Result<DocumentSnapshot> &read, const QString &uid,
                               const QString &email)
 {
     if (!read.ok()) {
-        fail(QStringLiteral("Your profile could not be loaded: %1").arg(read.error().toString()));
+        endAction(
+            QStringLiteral("Your profile could not be loaded: %1").arg(read.error().toString()));
         return;
     }
     if (!read.value().exists) {
-        fail(QStringLiteral("No profile was found for this account, so signing in could not "
-                            "finish."));
+        endAction(QStringLiteral("No profile was found for this account, so signing in could not "
+                                 "finish."));
         return;
     }
     const TextField username = textField(read.value().data, QStringLiteral("username"));
     const TextField createdAt = textField(read.value().data, QStringLiteral("createdAt"));
     for (const TextField *field : { &username, &createdAt }) {
         if (!field->problem.isEmpty()) {
-            fail(field->problem);
+            endAction(field->problem);
             return;
         }
     }
+    // The new converter shows the document's address, as the resume refresh would; without a
+    // text there, it starts signed out, as that refresh would leave it.
+    const QVariant userEmail = read.value().data.value(QStringLiteral("email"));
     keepProfileAndFinish({ uid, email, username.text, createdAt.text },
+                         userEmail.typeId() == QMetaType::QString ? userEmail.toString()
+                                                                  : QString(),
                          QStringLiteral("Your profile could not be kept on this device: %1"));
 }
 

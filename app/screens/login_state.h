@@ -19,6 +19,9 @@ public:
     // The sign-in action. A refused sign-in, and any later step that fails, bring the form back
     // with a message; a result that arrives after the screen is gone is dropped.
     void logInUser(const QString &email, const QString &password);
+    // "Forgot password?": checks the e-mail field, then asks the service to send the address an
+    // e-mail that resets its password, busy as for a sign-in.
+    Q_INVOKABLE void sendPasswordReset();
 
 protected:
     void start(const QString &email, const QString &password) override;

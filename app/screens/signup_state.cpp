@@ -21,12 +21,12 @@ void SignupState::signUpUser(const QString &email, const QString &password)
     cloud->auth().createUserWithEmailAndPassword(
         email, password, this, [this, cloud, email](const Result<UserCredential> &created) {
             if (!created.ok()) {
-                fail(signUpFailureMessage(created.error()));
+                endAction(signUpFailureMessage(created.error()));
                 return;
             }
             if (!created.value().user) {
-                fail(QStringLiteral("The service did not name the new account. Please log "
-                                    "in to check whether it was made."));
+                endAction(QStringLiteral("The service did not name the new account. Please log "
+                                         "in to check whether it was made."));
                 return;
             }
             accountCreated(*cloud, *created.value().user, email);
@@ -49,12 +49,13 @@ void SignupState::accountCreated(CloudServices &cloud, const User &user, const Q
         .doc(user.uid)
         .set(document, this, [this, profile](const Result<Done> &stored) {
             if (!stored.ok()) {
-                fail(QStringLiteral("Your account was made, but its profile could not be "
-                                    "saved: %1")
-                         .arg(stored.error().toString()));
+                endAction(QStringLiteral("Your account was made, but its profile could not be "
+                                         "saved: %1")
+                              .arg(stored.error().toString()));
                 return;
             }
-            keepProfileAndFinish(profile,
+            // The address the document now holds, as the resume refresh would show it.
+            keepProfileAndFinish(profile, profile.email,
                                  QStringLiteral("Your account was made, but its profile could "
                                                 "not be kept on this device: %1"));
         });

@@ -37,6 +37,17 @@ bool isToken(const QString &text)
     return isAsciiWord(text, QLatin1StringView("-_+/=."));
 }
 
+// The outcome of a call whose answer says nothing but that it was done: a JSON object. Any other
+// answer with a success status is not the service's.
+Result<Done> acknowledgement(const HttpResponse &response)
+{
+    if (!response.isSuccess())
+        return authError(response);
+    if (!QJsonDocument::fromJson(response.body).isObject())
+        return authErrorWithCode(QStringLiteral("internal-error"));
+    return Done {};
+}
+
 // When a token that arrived now with the given lifetime is due for its refresh.
 QDeadlineTimer refreshDueAfter(const QString &expiresIn)
 {
@@ -242,38 +253,68 @@ void AuthClient::finishTokenRequests(const Result<QString> &result)
 
 void AuthClient::reload(QObject *context, Completion<Done> done)
 {
+    postIdToken(QStringLiteral("accounts:lookup"), context, std::move(done),
+                [this](const HttpResponse &response, quint64 sessionNumber) -> Result<Done> {
+                    const QJsonDocument answer = QJsonDocument::fromJson(response.body);
+                    const auto users = answer.object().value(QLatin1String("users")).toArray();
+                    const auto user = users.isEmpty() ? QJsonObject() : users.at(0).toObject();
+                    if (!response.isSuccess())
+                        return authError(response);
+                    if (!answer.isObject()) // whatever its status said, not the service's
+                        return authErrorWithCode(QStringLiteral("internal-error"));
+                    if (users.isEmpty())
+                        return authErrorWithCode(QStringLiteral("user-not-found"));
+                    if (user.value(QLatin1String("disabled")).toBool())
+                        return authErrorWithCode(QStringLiteral("user-disabled"));
+                    if (sessionNumber == m_sessionNumber && m_session) {
+                        m_session->user.email = user.value(QLatin1String("email")).toString();
+                        emit userChanged();
+                    }
+                    return Done {};
+                });
+}
+
+void AuthClient::sendPasswordResetEmail(const QString &email, QObject *context,
+                                        Completion<Done> done)
+{
+    const QJsonObject request { { QStringLiteral("requestType"), QStringLiteral("PASSWORD_RESET") },
+                                { QStringLiteral("email"), email } };
+    post(m_config.identityToolkitUrl(QStringLiteral("accounts:sendOobCode")), jsonContent,
+         jsonBody(request), context, [done = std::move(done)](const HttpResponse &response) {
+             done(acknowledgement(response));
+         });
+}
+
+void AuthClient::deleteCurrentUser(QObject *context, Completion<Done> done)
+{
+    postIdToken(QStringLiteral("accounts:delete"), context, std::move(done),
+                [this](const HttpResponse &response, quint64 sessionNumber) {
+                    Result<Done> result = acknowledgement(response);
+                    if (result.ok() && sessionNumber == m_sessionNumber)
+                        setSession(std::nullopt);
+                    return result;
+                });
+}
+
+void AuthClient::postIdToken(const QString &method, QObject *context, Completion<Done> done,
+                             AnswerHandler answered)
+{
     idToken(false, this,
-            [this, caller = QPointer<QObject>(context),
-             done = std::move(done)](const Result<QString> &token) {
+            [this, method, caller = QPointer<QObject>(context), done = std::move(done),
+             answered = std::move(answered)](const Result<QString> &token) {
                 if (!token.ok()) {
                     if (caller)
                         done(token.error());
                     return;
                 }
                 const QJsonObject request { { QStringLiteral("idToken"), token.value() } };
-                post(m_config.identityToolkitUrl(QStringLiteral("accounts:lookup")), jsonContent,
-                     jsonBody(request), this,
-                     [this, caller, done,
+                // The answer is taken even when the caller has gone: it may change the session.
+                post(m_config.identityToolkitUrl(method), jsonContent, jsonBody(request), this,
+                     [caller, done, answered,
                       sessionNumber = m_sessionNumber](const HttpResponse &response) {
-                         const QJsonDocument answer = QJsonDocument::fromJson(response.body);
-                         const auto users = answer.object().value(QLatin1String("users")).toArray();
-                         const auto user = users.isEmpty() ? QJsonObject() : users.at(0).toObject();
-                         std::optional<ServiceError> error;
-                         if (!response.isSuccess())
-                             error = authError(response);
-                         else if (!answer.isObject()) // whatever its status said, not the service's
-                             error = authErrorWithCode(QStringLiteral("internal-error"));
-                         else if (users.isEmpty())
-                             error = authErrorWithCode(QStringLiteral("user-not-found"));
-                         else if (user.value(QLatin1String("disabled")).toBool())
-                             error = authErrorWithCode(QStringLiteral("user-disabled"));
-
-                         if (!error && sessionNumber == m_sessionNumber && m_session) {
-                             m_session->user.email = user.value(QLatin1String("email")).toString();
-                             emit userChanged();
-                         }
+                         const Result<Done> result = answered(response, sessionNumber);
                          if (caller)
-                             done(error ? Result<Done>(*error) : Result<Done>(Done {}));
+                             done(result);
                      });
             });
 }

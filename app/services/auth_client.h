@@ -58,6 +58,12 @@ public:
     // Refreshes the current user from the service; tells the user-change subscribers on success.
     void reload(QObject *context, Completion<Done> done);
     void signOut();
+    // Asks the service to e-mail the address a link that sets a new password. New projects
+    // answer alike whether or not the address has an account; older ones say "user-not-found".
+    void sendPasswordResetEmail(const QString &email, QObject *context, Completion<Done> done);
+    // Deletes the signed-in account at the service, then ends its session as a sign-out does.
+    // The service wants a recent sign-in for it ("requires-recent-login" otherwise).
+    void deleteCurrentUser(QObject *context, Completion<Done> done);
 
     // Calls the handler with the present user soon after this call (not inside it), then at
     // every sign-in, sign-out, token change and successful reload, until owner is destroyed.
@@ -109,6 +115,12 @@ private:
     void scheduleRefresh();
     void post(const QUrl &url, const QByteArray &contentType, const QByteArray &body,
               QObject *context, HttpClient::Handler handler);
+    // Sends the current ID token to an Identity Toolkit method; answered makes the outcome of the
+    // answer, given the number of the session the call was made in. A failure to get the token
+    // is the outcome as it is.
+    using AnswerHandler = std::function<Result<Done>(const HttpResponse &, quint64 sessionNumber)>;
+    void postIdToken(const QString &method, QObject *context, Completion<Done> done,
+                     AnswerHandler answered);
 
     CloudConfig m_config;
     HttpClient &m_http;

@@ -147,4 +147,18 @@ void DocumentCache::store(const QString &path, const Entry &entry)
                            << query.lastError().text();
 }
 
+bool DocumentCache::remove(const QString &path)
+{
+    if (!ensureOpen())
+        return false;
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.prepare(QStringLiteral("DELETE FROM documents WHERE path = ?"));
+    query.addBindValue(path);
+    if (query.exec())
+        return true;
+    qDebug().noquote() << "The document cache could not forget a document:"
+                       << query.lastError().text();
+    return false;
+}
+
 } // namespace mensurio

@@ -28,6 +28,9 @@ public:
 
     std::optional<Entry> find(const QString &path);
     void store(const QString &path, const Entry &entry);
+    // Forgets the document, as if it had never been read; false when the file could not be
+    // changed, and then the copy may still be there.
+    bool remove(const QString &path);
 
 private:
     enum class OpenOutcome { open, corrupt, failed };

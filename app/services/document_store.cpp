@@ -85,6 +85,12 @@ bool isValidPath(const DocumentReference &document)
     return isValidId(document.collectionId()) && isValidId(document.documentId());
 }
 
+ServiceError invalidPath()
+{
+    return storeErrorWithCode(QStringLiteral("invalid-argument"),
+                              QStringLiteral("Invalid document path."));
+}
+
 // Hands an error of getting a token to the caller, unless it is gone.
 template<typename T>
 std::function<void(const ServiceError &)> reportTo(const QPointer<QObject> &caller,
@@ -121,6 +127,11 @@ void DocumentReference::set(const QVariantMap &fields, QObject *context,
                             Completion<Done> done) const
 {
     m_store.set(*this, fields, context, std::move(done));
+}
+
+void DocumentReference::remove(QObject *context, Completion<Done> done) const
+{
+    m_store.remove(*this, context, std::move(done));
 }
 
 CollectionReference::CollectionReference(DocumentStore &store, QString collectionId)
@@ -163,25 +174,46 @@ void DocumentStore::get(const DocumentReference &document, QObject *context,
                         Completion<DocumentSnapshot> done)
 {
     if (!isValidPath(document)) {
-        completeLater<DocumentSnapshot>(
-            context, std::move(done),
-            storeErrorWithCode(QStringLiteral("invalid-argument"),
-                               QStringLiteral("Invalid document path.")));
+        completeLater<DocumentSnapshot>(context, std::move(done), invalidPath());
         return;
     }
     const QString cacheKey = cacheKeyOf(document);
-    const QPointer<QObject> caller(context);
+    const QString readKey = readKeyOf(cacheKey);
+    if (const auto readers = m_readsInFlight.value(readKey)) {
+        readers->push_back({ context, std::move(done) });
+        return;
+    }
+    const auto readers = std::make_shared<Readers>(Readers { { context, std::move(done) } });
+    m_readsInFlight.insert(readKey, readers);
+    const auto answerAll = [this, readKey, readers](const Result<DocumentSnapshot> &result) {
+        if (m_readsInFlight.value(readKey) == readers)
+            m_readsInFlight.remove(readKey); // a read asked for from here on goes to the server
+        for (const Reader &reader : *readers) {
+            if (reader.context)
+                reader.done(result);
+        }
+    };
     auto request = std::make_shared<Request>();
     request->method = "GET";
     request->url = urlOf(document);
-    request->onAuthError = reportTo(caller, done);
-    // The device's copy is kept even when the caller has gone.
-    request->onAnswer = [this, cacheKey, caller, done](const HttpResponse &response) {
-        const auto snapshot = snapshotOf(response, cacheKey);
-        if (caller)
-            done(snapshot);
+    request->onAuthError = [answerAll](const ServiceError &error) { answerAll(error); };
+    // The device's copy is kept even when every caller has gone.
+    request->onAnswer = [this, cacheKey, answerAll](const HttpResponse &response) {
+        answerAll(snapshotOf(response, cacheKey));
     };
     sendAuthorized(request);
+}
+
+QString DocumentStore::readKeyOf(const QString &cacheKey) const
+{
+    const auto user = m_auth.currentUser();
+    return cacheKey + QLatin1Char('\n') + (user ? user->uid : QString());
+}
+
+void DocumentStore::stopSharingReadsOf(const QString &cacheKey)
+{
+    const QString prefix = cacheKey + QLatin1Char('\n');
+    m_readsInFlight.removeIf([&prefix](const auto &read) { return read.key().startsWith(prefix); });
 }
 
 Result<DocumentSnapshot> DocumentStore::snapshotOf(const HttpResponse &response,
@@ -221,14 +253,17 @@ void DocumentStore::set(const DocumentReference &document, const QVariantMap &fi
     QString badField;
     const auto typed = fieldsToFirestore(fields, m_settings.ignoreUndefinedProperties, &badField);
     if (!isValidPath(document) || !typed) {
-        const QString message = typed
-            ? QStringLiteral("Invalid document path.")
-            : QStringLiteral("Unsupported field value (found in field %1).").arg(badField);
-        completeLater<Done>(context, std::move(done),
-                            storeErrorWithCode(QStringLiteral("invalid-argument"), message));
+        completeLater<Done>(
+            context, std::move(done),
+            typed
+                ? invalidPath()
+                : storeErrorWithCode(
+                    QStringLiteral("invalid-argument"),
+                    QStringLiteral("Unsupported field value (found in field %1).").arg(badField)));
         return;
     }
     const QString cacheKey = cacheKeyOf(document);
+    stopSharingReadsOf(cacheKey);
     const QPointer<QObject> caller(context);
     auto request = std::make_shared<Request>();
     request->method = "PATCH"; // without a field mask: the whole document is replaced
@@ -248,6 +283,42 @@ void DocumentStore::set(const DocumentReference &document, const QVariantMap &fi
                   done(response.isSuccess() ? unreadableAnswer() : storeError(response));
           };
     sendAuthorized(request);
+}
+
+void DocumentStore::remove(const DocumentReference &document, QObject *context,
+                           Completion<Done> done)
+{
+    if (!isValidPath(document)) {
+        completeLater<Done>(context, std::move(done), invalidPath());
+        return;
+    }
+    const QString cacheKey = cacheKeyOf(document);
+    stopSharingReadsOf(cacheKey);
+    const QPointer<QObject> caller(context);
+    auto request = std::make_shared<Request>();
+    request->method = "DELETE";
+    request->url = urlOf(document);
+    request->onAuthError = reportTo(caller, done);
+    request->onAnswer = [this, cacheKey, caller, done](const HttpResponse &response) {
+        const Result<Done> deleted = deletionOf(response, cacheKey);
+        if (caller)
+            done(deleted);
+    };
+    sendAuthorized(request);
+}
+
+Result<Done> DocumentStore::deletionOf(const HttpResponse &response, const QString &cacheKey)
+{
+    if (!response.isSuccess())
+        return storeError(response);
+    // The service answers an empty object, whether or not the document was there.
+    if (!QJsonDocument::fromJson(response.body).isObject())
+        return unreadableAnswer();
+    if (m_settings.persistenceEnabled && !m_cache.remove(cacheKey))
+        return storeErrorWithCode(QStringLiteral("internal"),
+                                  QStringLiteral("The document was deleted, but its copy on this "
+                                                 "device could not be removed."));
+    return Done {};
 }
 
 void DocumentStore::sendAuthorized(const std::shared_ptr<Request> &request)

@@ -6,9 +6,12 @@
 #include "http_client.h"
 #include "result.h"
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QVariantMap>
 #include <memory>
+#include <vector>
 
 namespace mensurio {
 
@@ -35,6 +38,9 @@ public:
     void get(QObject *context, Completion<DocumentSnapshot> done) const;
     // Writes the whole document, creating it or replacing all it held.
     void set(const QVariantMap &fields, QObject *context, Completion<Done> done) const;
+    // Deletes the document ("delete" in other clients) and the device's copy of it. A document
+    // that is not there counts as deleted.
+    void remove(QObject *context, Completion<Done> done) const;
 
 private:
     DocumentStore &m_store;
@@ -55,6 +61,9 @@ private:
 
 // Documents of Cloud Firestore over its REST API, as the signed-in user (the requests carry the
 // user's ID token). With persistence on, every document read or written is kept on the device.
+// A read asked for while the same read (same document, same user) is on its way shares its
+// answer, so the server sees one read however many callers ask at once; a write of the document
+// makes later reads ask the server again.
 class DocumentStore : public QObject
 {
     Q_OBJECT
@@ -80,11 +89,21 @@ private:
     friend class DocumentReference;
 
     struct Request;
+    struct Reader
+    {
+        QPointer<QObject> context;
+        Completion<DocumentSnapshot> done;
+    };
+    using Readers = std::vector<Reader>;
 
     void get(const DocumentReference &document, QObject *context,
              Completion<DocumentSnapshot> done);
     void set(const DocumentReference &document, const QVariantMap &fields, QObject *context,
              Completion<Done> done);
+    void remove(const DocumentReference &document, QObject *context, Completion<Done> done);
+    // Reads in flight are known by document and user; a write ends the sharing of a document's.
+    QString readKeyOf(const QString &cacheKey) const;
+    void stopSharingReadsOf(const QString &cacheKey);
     // Sends a request with the user's ID token; on an expired-token answer, once more with a
     // fresh one. The handler runs with the answer, or with the error of getting a token.
     void sendAuthorized(const std::shared_ptr<Request> &request);
@@ -92,6 +111,8 @@ private:
     // A read's outcome: the server's document, which the device's copy then holds, or that copy
     // when the server could not be used.
     Result<DocumentSnapshot> snapshotOf(const HttpResponse &response, const QString &cacheKey);
+    // A deletion's outcome; the device's copy goes once the server has confirmed it.
+    Result<Done> deletionOf(const HttpResponse &response, const QString &cacheKey);
     QUrl urlOf(const DocumentReference &document) const;
     // The document's key in the device's copy: project, collection and id.
     QString cacheKeyOf(const DocumentReference &document) const;
@@ -101,6 +122,7 @@ private:
     AuthClient &m_auth;
     Settings m_settings;
     DocumentCache m_cache;
+    QHash<QString, std::shared_ptr<Readers>> m_readsInFlight; // by readKeyOf
 };
 
 } // namespace mensurio

@@ -51,6 +51,8 @@ QString authCodeFor(const QString &serverCode)
         { QStringLiteral("INVALID_EMAIL"), QStringLiteral("invalid-email") },
         { QStringLiteral("OPERATION_NOT_ALLOWED"), QStringLiteral("operation-not-allowed") },
         { QStringLiteral("PASSWORD_LOGIN_DISABLED"), QStringLiteral("operation-not-allowed") },
+        { QStringLiteral("CREDENTIAL_TOO_OLD_LOGIN_AGAIN"),
+          QStringLiteral("requires-recent-login") },
     };
     return codes.value(serverCode, clientCode(serverCode));
 }
@@ -80,6 +82,9 @@ QString defaultAuthMessage(const QString &code)
           QStringLiteral("A network error (such as timeout, interrupted connection or "
                          "unreachable host) has occurred.") },
         { QStringLiteral("internal-error"), QStringLiteral("An internal error has occurred.") },
+        { QStringLiteral("requires-recent-login"),
+          QStringLiteral("This operation is sensitive and requires recent authentication. Log "
+                         "in again before retrying this request.") },
         { QStringLiteral("no-current-user"), QStringLiteral("No user is currently signed in.") },
     };
     return messages.value(code, QStringLiteral("An error occurred (%1).").arg(code));

@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 
 #include <QUuid>
+#include <iostream>
 #include <thread>
 
 namespace mensurio::testing {
@@ -86,6 +87,38 @@ TEST_F(AccountRefreshTest, AfterSeveralResumesASignInRunsOneHandlerPerResume)
     processEventsFor(300ms);
     EXPECT_EQ(log.count("isLogin: "), resumes);
     EXPECT_TRUE(model()->isLogin());
+}
+
+// Each activation still adds a subscription, and at each event every subscription runs its
+// handler, which reads the document; but reads of the document that are on their way at once
+// share one request, so the server sees at most one read per event: two for each activation,
+// the new subscription's first event and the reload's.
+TEST_F(AccountRefreshTest, TwentyActivationsReadTheDocumentOncePerEvent)
+{
+    const QString email = uniqueEmail();
+    accountWithDocument(email);
+    resume(); // the converter loads the document that was written after the sign-up
+    ASSERT_TRUE(waitFor([&] { return model()->isLogin(); }));
+    processEventsFor(300ms);
+    const int requestsBefore = storeForwarder.requests();
+    const auto handlersBefore = log.count("isLogin: true");
+    auto subscriptions = log.count("app resumed!");
+    qsizetype handlers = 0;
+    constexpr int activations = 20;
+    for (int activation = 0; activation < activations; ++activation) {
+        resume();
+        ++subscriptions;
+        handlers += 1 + subscriptions; // the new one's first event, then the reload's for all
+        ASSERT_TRUE(waitFor([&] {
+            return log.count("isLogin: true") - handlersBefore >= handlers;
+        })) << "activation "
+            << activation;
+    }
+    processEventsFor(300ms);
+    EXPECT_EQ(log.count("isLogin: true") - handlersBefore, handlers);
+    const int reads = storeForwarder.requests() - requestsBefore;
+    std::cout << "document requests for " << activations << " activations: " << reads << '\n';
+    EXPECT_LE(reads, 2 * activations);
 }
 
 // The render thread may finish several frames before the event loop gets to the refresh that

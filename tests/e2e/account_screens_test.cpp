@@ -44,7 +44,9 @@ TEST_F(AccountScreensTest, SigningUpWritesTheDocumentAndTheProfileAndShowsANewCo
     ConvertPageModel *converter = converterOf(top());
     ASSERT_NE(converter, nullptr);
     EXPECT_NE(top(), home);
-    EXPECT_FALSE(converter->isLogin()); // until its first resume
+    // Signed in at once, with the address just written.
+    EXPECT_TRUE(converter->isLogin());
+    EXPECT_EQ(converter->userEmail(), email);
 
     const QString uid = session->cloud->auth().currentUser().value().uid;
     const DocumentSnapshot document = documentOf(uid);
@@ -62,7 +64,8 @@ TEST_F(AccountScreensTest, SigningUpWritesTheDocumentAndTheProfileAndShowsANewCo
     EXPECT_EQ(localProfile(), expected);
 
     resume();
-    ASSERT_TRUE(waitFor([&] { return converter->isLogin(); }));
+    ASSERT_TRUE(waitFor([&] { return log.count("isLogin: true, userEmail: " + email) > 0; }));
+    EXPECT_TRUE(converter->isLogin());
     EXPECT_EQ(converter->userEmail(), email);
 }
 
@@ -81,13 +84,18 @@ TEST_F(AccountScreensTest, SigningInTwiceFromTheConverterOnTop)
     resume(); // the home screen now follows the user's changes
 
     for (int signIn = 1; signIn <= 2; ++signIn) {
+        if (signIn == 2)
+            converterOf(top())->signOut(); // signed in at once, its drawer offers Sign Out
         openLogin();
         // The service decides on the letter case; the profile keeps the address as typed.
         const QString typed = signIn == 1 ? email : email.toUpper();
         submit(typed, password);
         // The new converter takes the sign-in screen's place, above the earlier converters.
         ASSERT_EQ(depth(), signIn + 1) << transientMessage().toStdString();
-        EXPECT_NE(converterOf(top()), nullptr);
+        ASSERT_NE(converterOf(top()), nullptr);
+        // Signed in at once, with the document's address rather than the one typed.
+        EXPECT_TRUE(converterOf(top())->isLogin());
+        EXPECT_EQ(converterOf(top())->userEmail(), email);
         EXPECT_EQ(localProfile(),
                   (QVariantMap { { "id", user.uid },
                                  { "email", typed },

@@ -5,6 +5,7 @@
 
 #include "screens/account_form.h"
 #include "screens/convert_page_model.h"
+#include "screens/delete_account_state.h"
 #include "services/service_test_support.h"
 #include "shell/app_startup.h"
 
@@ -19,22 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace mensurio::testing {
-
-// Runs the event loop until the condition holds, for at most the given time.
-inline bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    poll.start(10ms);
-    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
-    if (!condition())
-        loop.exec();
-    return condition();
-}
 
 // Keeps the debug log's lines while it lives, and still passes them on.
 class LogCapture
@@ -137,6 +122,10 @@ protected:
     {
         return screen->property("form").value<AccountForm *>();
     }
+    static DeleteAccountState *deletionOf(QQuickItem *screen)
+    {
+        return screen->property("form").value<DeleteAccountState *>();
+    }
 
     void click(QQuickItem *item)
     {
@@ -145,14 +134,37 @@ protected:
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
     }
 
-    // From the converter screen on top: the settings button, then "Login / Signup".
-    void openLogin()
+    // From the converter screen on top: the settings button, then an entry of the drawer.
+    void openFromDrawer(const char *entry)
     {
         click(top()->findChild<QQuickItem *>("settingsButton"));
         auto *panel = top()->findChild<QQuickItem *>("drawerPanel");
+        ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(waitFor([&] { return panel->x() == 0; }));
-        click(top()->findChild<QQuickItem *>("accountHeader"));
+        click(top()->findChild<QQuickItem *>(entry));
+    }
+    // "Login / Signup".
+    void openLogin()
+    {
+        openFromDrawer("accountHeader");
         ASSERT_TRUE(waitFor([&] { return settled() && formOf(top()) != nullptr; }));
+    }
+    // "Delete account", while signed in.
+    void openDeleteAccount()
+    {
+        openFromDrawer("deleteAccountLink");
+        ASSERT_TRUE(waitFor([&] { return settled() && deletionOf(top()) != nullptr; }));
+    }
+    // Types the password on the deletion screen on top and presses "Delete account"; waits
+    // until the deletion is over.
+    void confirmDeletion(const QString &typed)
+    {
+        QPointer<DeleteAccountState> form = deletionOf(top());
+        ASSERT_NE(form, nullptr);
+        form->setPassword(typed);
+        click(top()->findChild<QQuickItem *>("deleteButton"));
+        ASSERT_TRUE(waitFor([&] { return settled() && (!form || !form->busy()); }, 30s))
+            << "still busy";
     }
     // And on from there by "Sign up here!".
     void openSignup()

@@ -132,6 +132,42 @@ TEST_F(KeptSession, ARefusedSessionIsRemovedAndTheAppStartsSignedOut)
     }
 }
 
+// Deleted from the drawer, the account leaves nothing behind: not at the service, nor in the
+// preferences, the document cache or the keychain.
+TEST_F(KeptSession, ADeletedAccountLeavesNothingOfItBehind)
+{
+    const QString email = uniqueEmail();
+    const User user = accountWithDocument(email);
+    session->cloud->auth().signOut();
+    openLogin();
+    submit(email, password); // writes the local profile and reads the document onto the device
+    ASSERT_EQ(depth(), 2) << transientMessage().toStdString();
+    noteSecrets();
+    ASSERT_TRUE(waitFor([&] { return storedEntry().has_value(); }));
+    ASSERT_EQ(QSettings().value("id").toString(), user.uid);
+
+    openDeleteAccount();
+    confirmDeletion(password);
+    ASSERT_EQ(depth(), 2);
+    EXPECT_FALSE(model()->isLogin());
+    EXPECT_EQ(transientMessage(), "Your account has been deleted.");
+
+    EXPECT_EQ(services.readDocumentAsAdmin(user.uid).status, 404);
+    Clients elsewhere;
+    EXPECT_FALSE(elsewhere.signIn(email, password).ok());
+    const QSettings preferences;
+    for (const char *key : { "id", "email", "username", "createdAt" })
+        EXPECT_FALSE(preferences.contains(key)) << key;
+    // With the service failing, the device has no copy of the document to answer from.
+    failDocumentCalls(HostileServer::Mode::errorStatus, 503);
+    const auto read = await<DocumentSnapshot>([&](QObject *context, auto done) {
+        session->cloud->store().collection("users").doc(user.uid).get(context, done);
+    });
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().code, "unavailable");
+    ASSERT_TRUE(waitFor([&] { return !storedEntry().has_value(); }));
+}
+
 // Without a usable keychain (none on the bus, or its collection locked with nobody to unlock
 // it), a sign-in lasts until the app quits, the log says so once, and nothing waits for it.
 using NoKeychain = KeychainTest;

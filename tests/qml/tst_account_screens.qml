@@ -127,6 +127,62 @@ TestCase {
         compare(messageUnder("emailField").text, data.emailMessage)
     }
 
+    // The address alone is checked, with Submit's messages; a valid one is sent, and without the
+    // services the screen says that there is no connection.
+    function test_forgotPasswordChecksTheAddressThenAsks() {
+        openLogin()
+        const link = findChild(screen(), "passwordResetLink")
+        compare(link.text, "Forgot password?")
+        screen().form.password = "short"
+        mouseClick(link)
+        verify(!screen().form.busy)
+        compare(messageUnder("emailField").text, "Please input email address.")
+        compare(messageUnder("passwordField").text, "")
+        compare(transientText(), "Please input email address.")
+
+        screen().form.email = "ada@example.com"
+        mouseClick(link)
+        tryVerify(() => !screen().form.busy)
+        compare(messageUnder("emailField").text, "")
+        compare(transientText(), "The e-mail could not be asked for: there is no connection to "
+                                 + "the service. Please try again.")
+    }
+
+    function test_onlyTheSignInScreenOffersAPasswordReset() {
+        openSignup()
+        verify(!findChild(screen(), "passwordResetLink").visible)
+    }
+
+    // Signed in, as a converter screen that a sign-in put in place starts, the drawer shows the
+    // address and offers Sign Out and "Delete account". The deletion screen wants the password
+    // first, and Cancel goes back with nothing changed.
+    function test_theDeletionScreenAsksForThePasswordAndCancelGoesBack() {
+        screen().converter.showSignedIn("ada@example.com")
+        mouseClick(findChild(screen(), "settingsButton"))
+        const drawer = findChild(screen(), "drawer")
+        tryVerify(() => findChild(drawer, "drawerPanel").x === 0)
+        compare(findChild(drawer, "accountHeader").text, "ada@example.com")
+        verify(findChild(drawer, "signOutButton").visible)
+        mouseClick(findChild(drawer, "deleteAccountLink"))
+        settle()
+        compare(stack.depth, 2)
+        tryVerify(() => field("passwordField").activeFocus)
+
+        mouseClick(findChild(screen(), "deleteButton"))
+        compare(messageUnder("passwordField").text, "Please input password.")
+        compare(transientText(), "Please input password.")
+        type("passwordField", "Secret12!")
+        mouseClick(findChild(screen(), "deleteButton"))
+        tryVerify(() => !screen().form.busy)
+        // Here nobody is signed in at the service, as after a sign-out that it made itself.
+        compare(transientText(), "Nobody is signed in, so there is no account to delete.")
+
+        mouseClick(findChild(screen(), "cancelButton"))
+        settle()
+        compare(stack.depth, 1)
+        verify(screen().converter.isLogin)
+    }
+
     function test_theEyeButtonShowsAndMasksThePassword() {
         openLogin()
         const password = field("passwordField")

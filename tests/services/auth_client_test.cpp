@@ -119,6 +119,34 @@ TEST(AuthClient, ADisabledOrDeletedAccountFailsReloadAndTokenRefresh)
     }
 }
 
+// The account goes at the service, and its session with it, as after a sign-out.
+TEST(AuthClient, DeletingTheAccountEndsItsSession)
+{
+    Clients clients;
+    const QString email = uniqueEmail();
+    ASSERT_TRUE(clients.signUp(email).ok());
+    int changes = 0;
+    QObject::connect(&clients.auth, &AuthClient::userChanged, [&] { ++changes; });
+
+    const auto deleteAccount = [&] {
+        return await<Done>([&](QObject *context, Completion<Done> done) {
+            clients.auth.deleteCurrentUser(context, std::move(done));
+        });
+    };
+    const auto deleted = deleteAccount();
+    ASSERT_TRUE(deleted.ok()) << deleted.error().toString().toStdString();
+    EXPECT_FALSE(clients.auth.currentUser().has_value());
+    EXPECT_FALSE(clients.auth.keptSession().has_value());
+    EXPECT_EQ(changes, 1);
+    const auto signIn = clients.signIn(email);
+    ASSERT_FALSE(signIn.ok());
+    EXPECT_EQ(signIn.error().code, "user-not-found");
+
+    const auto again = deleteAccount(); // with nobody signed in
+    ASSERT_FALSE(again.ok());
+    EXPECT_EQ(again.error().code, "no-current-user");
+}
+
 TEST(AuthClient, UserChangesStartWithThePresentUserAndFollowEveryChange)
 {
     Clients clients;

@@ -83,6 +83,105 @@ TEST_F(DocumentStoreTest, AnotherUsersDocumentIsRefused)
     EXPECT_EQ(written.error().code, "permission-denied");
 }
 
+// A deleted document is gone at the server and from the device; one that is not there counts as
+// deleted; another user's stays.
+TEST_F(DocumentStoreTest, ADeletedDocumentIsGoneAtTheServerAndOnTheDevice)
+{
+    ASSERT_TRUE(clients.set(uid, userDocument(uid, email)).ok());
+    const auto removed = clients.remove(uid);
+    ASSERT_TRUE(removed.ok()) << removed.error().toString().toStdString();
+    EXPECT_EQ(services.readDocumentAsAdmin(uid).status, 404);
+
+    // The device has no copy left to answer from once the server cannot be reached.
+    auto config = clients.config;
+    config.firestoreEmulatorHost = closedPort();
+    Clients offline(config, clients.folder.filePath("cache.sqlite"));
+    ASSERT_TRUE(offline.signIn(email).ok());
+    const auto read = offline.get(uid);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().code, "unavailable");
+
+    EXPECT_TRUE(clients.remove(uid).ok()); // not there: deleted all the same
+
+    ASSERT_TRUE(clients.set(uid, userDocument(uid, email)).ok());
+    ASSERT_TRUE(clients.signUp(uniqueEmail()).ok()); // now somebody else is signed in
+    const auto refused = clients.remove(uid);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, "permission-denied");
+    EXPECT_EQ(services.readDocumentAsAdmin(uid).status, 200);
+}
+
+// Reads of one document asked for while the same read is on its way share its request, and
+// each caller still present gets the answer. A read asked for once a write of the document has
+// started, or by another user, goes to the server.
+TEST_F(DocumentStoreTest, ReadsAskedForAtOnceShareOneRequest)
+{
+    HostileServer forwarder(HostileServer::Mode::forward);
+    forwarder.setTarget(clients.config.firestoreEmulatorHost);
+    auto config = clients.config;
+    config.firestoreEmulatorHost = forwarder.hostAndPort();
+    Clients shared(config);
+    ASSERT_TRUE(shared.signIn(email).ok());
+    ASSERT_TRUE(shared.set(uid, userDocument(uid, email)).ok());
+
+    // Four reads, the second of a caller that is gone before the answer; between the third and
+    // the fourth, a write when asked for. Gives the requests the server saw.
+    const auto readAtOnce = [&](bool writeBetween) {
+        const int before = forwarder.requests();
+        QEventLoop loop;
+        QObject context;
+        auto gone = std::make_unique<QObject>();
+        std::vector<Result<DocumentSnapshot>> answers;
+        bool writing = writeBetween;
+        const auto quitWhenDone = [&] {
+            if (answers.size() == 3 && !writing)
+                loop.quit();
+        };
+        const auto read = [&](QObject *caller) {
+            shared.store.collection("users").doc(uid).get(caller, [&](const auto &answer) {
+                answers.push_back(answer);
+                quitWhenDone();
+            });
+        };
+        read(&context);
+        read(gone.get());
+        read(&context);
+        if (writeBetween) {
+            shared.store.collection("users").doc(uid).set(userDocument(uid, email), &context,
+                                                          [&](const Result<Done> &written) {
+                                                              EXPECT_TRUE(written.ok());
+                                                              writing = false;
+                                                              quitWhenDone();
+                                                          });
+        }
+        read(&context);
+        gone.reset();
+        QTimer::singleShot(10s, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_EQ(answers.size(), 3u);
+        for (const auto &answer : answers)
+            EXPECT_TRUE(answer.ok() && answer.value().data == userDocument(uid, email));
+        return forwarder.requests() - before;
+    };
+    EXPECT_EQ(readAtOnce(false), 1);
+    EXPECT_EQ(readAtOnce(true), 3); // the first read, the write, and the read after it
+
+    // A read asked for after another user has signed in is never served by the owner's read.
+    forwarder.setDelay(500ms);
+    const int before = forwarder.requests();
+    QObject context;
+    std::optional<Result<DocumentSnapshot>> ownersRead;
+    shared.store.collection("users").doc(uid).get(&context,
+                                                  [&](const auto &read) { ownersRead = read; });
+    ASSERT_TRUE(shared.signUp(uniqueEmail()).ok());
+    const auto othersRead = shared.get(uid);
+    ASSERT_FALSE(othersRead.ok());
+    EXPECT_EQ(othersRead.error().code, "permission-denied");
+    ASSERT_TRUE(waitFor([&] { return ownersRead.has_value(); }));
+    EXPECT_TRUE(ownersRead->ok());
+    EXPECT_EQ(forwarder.requests() - before, 2);
+}
+
 TEST_F(DocumentStoreTest, TheCacheAnswersWhileTheServerFailsOrIsGone)
 {
     ASSERT_TRUE(clients.set(uid, userDocument(uid, email)).ok());

@@ -213,7 +213,7 @@ TEST_F(SecurityRules, AUserCreatesOnlyTheDocumentTheAppWrites)
         [this](const Change &change) { return write(change); });
 }
 
-// A rewrite is held to the same shape and may not move createdAt; the owner may not delete.
+// A rewrite is held to the same shape and may not move createdAt.
 TEST_F(SecurityRules, AUserRewritesTheDocumentOnlyAsTheAppWritesIt)
 {
     ASSERT_EQ(write(none()), 200);
@@ -228,13 +228,12 @@ TEST_F(SecurityRules, AUserRewritesTheDocumentOnlyAsTheAppWritesIt)
             { "an email of 320 characters, the same createdAt", setText("email", email320), 200 },
         },
         [this](const Change &change) { return write(change); });
-    EXPECT_EQ(status("DELETE", "/users/" + me.uid, Caller::self), 403);
     EXPECT_EQ(storedFields().value("email").toObject().value("stringValue").toString(), email320)
         << "a refused request changed the document";
 }
 
-// Only its owner reads or writes a user's document; nothing else in the database is open, to
-// anybody but the administrator.
+// Only its owner reads, writes or deletes a user's document; nothing else in the database is
+// open, to anybody but the administrator.
 TEST_F(SecurityRules, EachDocumentIsOpenToItsOwnerOnly)
 {
     ASSERT_EQ(write(none()), 200);
@@ -278,9 +277,24 @@ TEST_F(SecurityRules, EachDocumentIsOpenToItsOwnerOnly)
         // and no document name at all.
         { "an id holding %2F, read", "GET", mine + "%2Fx", Caller::self, {}, 403 },
         { "an id holding %2F, written", "PATCH", mine + "%2Fx", Caller::self, document(me), 400 },
+        { "another user's document, deleted", "DELETE", mine, Caller::other, {}, 403 },
+        { "no token, deleted", "DELETE", mine, Caller::nobody, {}, 403 },
+        { "one's own id in another collection, deleted",
+          "DELETE",
+          "/settings/" + me.uid,
+          Caller::self,
+          {},
+          403 },
         { "the administrator reads any document", "GET", mine, Caller::administrator, {}, 200 },
-        { "the administrator deletes it", "DELETE", mine, Caller::administrator, {}, 200 },
+        { "one's own document, deleted", "DELETE", mine, Caller::self, {}, 200 },
         { "... and it is gone", "GET", mine, Caller::self, {}, 404 },
+        { "one's own document that is not there, deleted", "DELETE", mine, Caller::self, {}, 200 },
+        { "the administrator deletes any document",
+          "DELETE",
+          "/users/" + somebodyElse.uid,
+          Caller::administrator,
+          {},
+          200 },
     };
     for (const Case &test : cases)
         EXPECT_EQ(status(test.method, test.path, test.caller, test.body), test.status) << test.what;

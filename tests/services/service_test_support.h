@@ -11,6 +11,7 @@
 #include "support/qt_printers.h"
 
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QUuid>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -53,6 +55,22 @@ inline void processEventsFor(std::chrono::milliseconds duration)
     QEventLoop loop;
     QTimer::singleShot(duration, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Runs the event loop until the condition holds, for at most the given time.
+inline bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    poll.start(10ms);
+    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+    if (!condition())
+        loop.exec();
+    return condition();
 }
 
 // The user document as the app writes it at sign-up.
@@ -104,6 +122,12 @@ struct Clients
             store.collection("users").doc(uid).set(fields, context, std::move(done));
         });
     }
+    Result<Done> remove(const QString &uid)
+    {
+        return await<Done>([&](QObject *context, Completion<Done> done) {
+            store.collection("users").doc(uid).remove(context, std::move(done));
+        });
+    }
 
     QTemporaryDir folder;
     CloudServices services;
@@ -130,6 +154,13 @@ public:
     // Writes a document as the administrator, past the security rules, as another program or an
     // older version of the app may have left it.
     void writeDocumentAsAdmin(const QString &uid, const QVariantMap &fields);
+    // Reads a document as the administrator: 200 with it, 404 without.
+    HttpResponse readDocumentAsAdmin(const QString &uid);
+    // The out-of-band codes (such as password resets) that the Authentication emulator has
+    // issued for the address, as it lists them: objects with "oobCode" and "requestType".
+    QJsonArray oobCodesFor(const QString &email);
+    // Sets a new password with a password-reset code, as the page of the reset e-mail does.
+    HttpResponse resetPassword(const QString &oobCode, const QString &newPassword);
     // Sends any request and waits for its answer.
     HttpResponse send(const QByteArray &verb, const QUrl &url, const HttpClient::Headers &headers,
                       const QByteArray &body);
@@ -164,6 +195,38 @@ inline void LocalServices::writeDocumentAsAdmin(const QString &uid, const QVaria
                { { "Authorization", "Bearer owner" }, { "Content-Type", "application/json" } },
                QJsonDocument(QJsonObject { { "fields", *typed } }).toJson());
     ASSERT_TRUE(response.isSuccess()) << response.body.constData();
+}
+
+inline HttpResponse LocalServices::readDocumentAsAdmin(const QString &uid)
+{
+    const auto config = CloudConfig::fromResources();
+    const QUrl url(config.firestoreDocumentsUrl() + QStringLiteral("/users/")
+                   + QString::fromLatin1(QUrl::toPercentEncoding(uid)));
+    return send("GET", url, { { "Authorization", "Bearer owner" } }, {});
+}
+
+inline QJsonArray LocalServices::oobCodesFor(const QString &email)
+{
+    const auto config = CloudConfig::fromResources();
+    const QUrl url(QStringLiteral("http://%1/emulator/v1/projects/%2/oobCodes")
+                       .arg(config.authEmulatorHost, config.projectId));
+    const auto response = send("GET", url, {}, {});
+    EXPECT_TRUE(response.isSuccess()) << response.body.constData();
+    QJsonArray codes;
+    for (const QJsonValue code :
+         QJsonDocument::fromJson(response.body).object().value("oobCodes").toArray()) {
+        if (code.toObject().value("email").toString() == email)
+            codes.append(code);
+    }
+    return codes;
+}
+
+inline HttpResponse LocalServices::resetPassword(const QString &oobCode, const QString &newPassword)
+{
+    const auto config = CloudConfig::fromResources();
+    const QJsonObject body { { "oobCode", oobCode }, { "newPassword", newPassword } };
+    return send("POST", config.identityToolkitUrl("accounts:resetPassword"),
+                { { "Content-Type", "application/json" } }, QJsonDocument(body).toJson());
 }
 
 inline void LocalServices::setEmailPrivacy(bool on)

@@ -44,6 +44,17 @@ std::set<std::string> namesWithRole(const std::vector<Node> &nodes, QAccessible:
     return names;
 }
 
+// The names of the text fields that take input.
+std::set<std::string> editableFields(const std::vector<Node> &nodes)
+{
+    std::set<std::string> names;
+    for (const auto &node : nodes) {
+        if (node.role == QAccessible::EditableText && !node.readOnly)
+            names.insert(node.name);
+    }
+    return names;
+}
+
 class Accessibility : public testing::AppWindow
 {
 protected:
@@ -95,16 +106,34 @@ TEST_F(Accessibility, TheDrawerAndTheSignInScreen)
 
     nodes.clear();
     collect(QAccessible::queryAccessibleInterface(&view), nodes);
-    std::set<std::string> fields;
-    for (const auto &node : nodes) {
-        if (node.role == QAccessible::EditableText && !node.readOnly)
-            fields.insert(node.name);
-    }
-    EXPECT_EQ(fields, (std::set<std::string> { "Email", "Password" }));
+    EXPECT_EQ(editableFields(nodes), (std::set<std::string> { "Email", "Password" }));
     const auto buttons = namesWithRole(nodes, QAccessible::Button);
     EXPECT_TRUE(buttons.count("Submit"));
     EXPECT_TRUE(buttons.count("Show password"));
-    EXPECT_EQ(namesWithRole(nodes, QAccessible::Link), std::set<std::string> { "Sign up here!" });
+    EXPECT_EQ(namesWithRole(nodes, QAccessible::Link),
+              (std::set<std::string> { "Forgot password?", "Sign up here!" }));
+}
+
+TEST_F(Accessibility, TheSignedInDrawerAndTheDeletionScreen)
+{
+    converter()->showSignedIn("ada@example.com");
+    click(item("settingsButton"));
+    QQuickItem *panel = item("drawerPanel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->x() == 0; }));
+    std::vector<Node> nodes;
+    collect(QAccessible::queryAccessibleInterface(&view), nodes);
+    auto buttons = namesWithRole(nodes, QAccessible::Button);
+    EXPECT_TRUE(buttons.count("Sign Out"));
+    EXPECT_TRUE(buttons.count("Delete account"));
+
+    click(item("deleteAccountLink"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stackAt(2); }));
+    nodes.clear();
+    collect(QAccessible::queryAccessibleInterface(&view), nodes);
+    EXPECT_EQ(editableFields(nodes), std::set<std::string> { "Password" });
+    buttons = namesWithRole(nodes, QAccessible::Button);
+    for (const char *name : { "Show password", "Cancel", "Delete account" })
+        EXPECT_TRUE(buttons.count(name)) << "no button named " << name;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 // The app in a window of its own, headless, and the ways a test reaches into it.
 
+#include "screens/convert_page_model.h"
 #include "shell/app_startup.h"
 
 #include <QQuickItem>
@@ -35,6 +36,19 @@ protected:
                 return found;
         }
         return nullptr;
+    }
+    // The state of the screen on top, when it is a converter screen.
+    ConvertPageModel *converter() const
+    {
+        const auto *top = item("navigator")->property("currentItem").value<QQuickItem *>();
+        return top->property("converter").value<ConvertPageModel *>();
+    }
+    // Whether the navigation stack holds that many screens and has come to rest.
+    bool stackAt(int depth) const
+    {
+        const QQuickItem *navigator = item("navigator");
+        return navigator->property("depth").toInt() == depth
+            && !navigator->property("busy").toBool();
     }
     QQuickItem *row(int index) const { return item(QStringLiteral("row%1").arg(index)); }
     QString valueOf(int rowIndex) const

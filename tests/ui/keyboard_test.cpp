@@ -130,6 +130,60 @@ TEST_F(Keyboard, TheDrawerKeepsTabAndClosesOnEscapeFromAnyFocus)
     EXPECT_TRUE(QTest::qWaitFor([&] { return navigator->property("depth").toInt() == 2; }));
 }
 
+// Signed in, Tab goes round the drawer's two entries. "Delete account" opens its screen with the
+// password field focused; Tab reaches its controls in reading order, and Return on Cancel goes
+// back.
+TEST_F(Keyboard, SignedInTheDrawerLeadsToTheDeletionScreen)
+{
+    QAccessible::setActive(true);
+    converter()->showSignedIn("ada@example.com");
+    tabTo("Settings");
+    press(Qt::Key_Space);
+    ASSERT_TRUE(drawerOpen());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), "Sign Out");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), "Delete account");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), "Sign Out") << "Tab left the drawer";
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(focused(), "Delete account");
+
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stackAt(2); }));
+    std::vector<std::string> order;
+    for (int i = 0; i < 5; ++i) {
+        order.push_back(focused());
+        press(Qt::Key_Tab);
+    }
+    EXPECT_EQ(order,
+              (std::vector<std::string> { "Password", "Show password", "Cancel", "Delete account",
+                                          "Password" }));
+    tabTo("Cancel");
+    press(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stackAt(1); }));
+}
+
+// "Forgot password?" sits between the password and Submit.
+TEST_F(Keyboard, TheSignInScreenReachesForgotPassword)
+{
+    QAccessible::setActive(true);
+    tabTo("Settings");
+    press(Qt::Key_Space);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Return); // "Login / Signup"
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stackAt(2); }));
+    tabTo("Password");
+    std::vector<std::string> order;
+    for (int i = 0; i < 4; ++i) {
+        press(Qt::Key_Tab);
+        order.push_back(focused());
+    }
+    EXPECT_EQ(order,
+              (std::vector<std::string> { "Show password", "Forgot password?", "Submit",
+                                          "Sign up here!" }));
+}
+
 TEST_F(Keyboard, ThePickerMovesWithUpAndDownAndClosesOnReturn)
 {
     QAccessible::setActive(true);

@@ -42,5 +42,26 @@ TEST(AccountMessages, SignUpSaysWhatTheServiceRefusedOrNothing)
         EXPECT_EQ(signUpFailureMessage(error), message) << error.code.toStdString();
 }
 
+// It never tells whether the address has an account.
+TEST(AccountMessages, APasswordResetNeverSaysWhetherTheAddressHasAnAccount)
+{
+    const QString onItsWay
+        = "If an account exists for that address, an e-mail to reset its password is on its way.";
+    const std::vector<std::pair<Result<Done>, QString>> cases = {
+        { Done {}, onItsWay },
+        { auth("user-not-found"), onItsWay },
+        { auth("network-request-failed"),
+          "The e-mail could not be asked for: there is no connection to the service. Please try "
+          "again." },
+        { auth("too-many-requests"), "Too many requests for now. Please try again later." },
+        { auth("invalid-email"), "[auth/invalid-email] The service's own words." },
+        { ServiceError { ServiceError::storeService, "user-not-found", "Gone." },
+          "[firestore/user-not-found] Gone." },
+    };
+    for (const auto &[sent, message] : cases)
+        EXPECT_EQ(passwordResetMessage(sent), message)
+            << (sent.ok() ? "sent" : sent.error().code.toStdString());
+}
+
 } // namespace
 } // namespace mensurio

@@ -48,6 +48,8 @@ TEST(ServiceError, MapsIdentityToolkitAnswersToClientCodes)
         { answer(400, identityToolkitError("TOO_MANY_ATTEMPTS_TRY_LATER : Try again later.")),
           "too-many-requests", "Try again later." },
         { answer(400, identityToolkitError("INVALID_EMAIL")), "invalid-email", "" },
+        { answer(400, identityToolkitError("CREDENTIAL_TOO_OLD_LOGIN_AGAIN")),
+          "requires-recent-login", "" },
         { answer(400, identityToolkitError("SOME_NEW_CODE")), "some-new-code", "" },
         { answer(500, "<html>bad gateway</html>"), "internal-error", "" },
         // A message without a usable code says nothing a caller could tell apart.

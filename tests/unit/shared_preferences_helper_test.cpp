@@ -109,6 +109,29 @@ TEST_F(SharedPreferencesHelperTest, TheFirstFailedWriteEndsTheLocalProfile)
     EXPECT_EQ(failed.error().message, "The preferences store could not keep \"id\".");
 }
 
+// The four keys go together when they are the deleted account's, and only then; every other key
+// stays.
+TEST_F(SharedPreferencesHelperTest, RemovingTheProfileTakesTheFourKeysOfThatAccountOnly)
+{
+    QTemporaryDir folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    const LocalProfile ada { "u1", "ada@example.com", "ada", "2024-11-25T08:30:12.123Z" };
+    ASSERT_TRUE(awaitDone([&](QObject *context, Completion<Done> done) {
+                    writeLocalProfile(ada, context, std::move(done));
+                }).ok());
+    QSettings().setValue("windowFrame", QRect(10, 20, 420, 780));
+    const auto remove = [](const QString &uid) {
+        return awaitDone([&](QObject *context, Completion<Done> done) {
+            removeLocalProfile(uid, context, std::move(done));
+        });
+    };
+
+    ASSERT_TRUE(remove("u2").ok()); // another account's deletion
+    EXPECT_EQ(QSettings().allKeys().size(), 5);
+    ASSERT_TRUE(remove("u1").ok());
+    EXPECT_EQ(QSettings().allKeys(), QStringList { "windowFrame" });
+}
+
 // A profile write on a full disk fails and says so; once there is room again, the next write of
 // any key (the window's frame, at close) must not bring the failed one back beside the earlier
 // account's keys.
@@ -141,6 +164,17 @@ TEST_F(SharedPreferencesHelperTest, AProfileThatCouldNotBeWrittenNeverComesBackL
     EXPECT_EQ(stored.value("email").toString(), ada.email);
     EXPECT_EQ(stored.value("username").toString(), ada.username);
     EXPECT_EQ(stored.value("createdAt").toString(), ada.createdAt);
+
+    // A removal that cannot be kept fails, and leaves the four keys where they were.
+    disk.fill();
+    const auto removed = awaitDone([&](QObject *context, Completion<Done> done) {
+        removeLocalProfile(ada.id, context, std::move(done));
+    });
+    ASSERT_FALSE(removed.ok());
+    EXPECT_EQ(removed.error().code, "write-failed");
+    disk.makeRoom();
+    QSettings().setValue("windowFrame", QRect(0, 0, 420, 780));
+    EXPECT_EQ(QSettings().value("id").toString(), ada.id);
 }
 
 } // namespace

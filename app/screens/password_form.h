@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace mensurio {
+
+class CloudServices;
+
+// What every screen with a password has: the password as typed, whether it is masked, the
+// message under it after the last check, and the busy phase of the account action it starts,
+// in which the screen shows only a busy indicator.
+class PasswordForm : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Each account screen makes its own form.")
+
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
+    Q_PROPERTY(bool passwordHidden READ passwordHidden NOTIFY passwordHiddenChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString passwordMessage READ passwordMessage NOTIFY validated)
+
+public:
+    const QString &password() const { return m_password; }
+    void setPassword(const QString &password);
+    bool passwordHidden() const { return m_passwordHidden; }
+    bool busy() const { return m_busy; }
+    const QString &passwordMessage() const { return m_passwordMessage; }
+
+    // The eye button: masks the password or shows it.
+    Q_INVOKABLE void togglePasswordHidden();
+
+signals:
+    void passwordChanged();
+    void passwordHiddenChanged();
+    void busyChanged();
+    // The fields' messages have changed.
+    void validated();
+    // A message for the bottom of the screen, shown for a few seconds.
+    void transientMessage(const QString &text);
+
+protected:
+    explicit PasswordForm(QObject *parent = nullptr);
+
+    // Set by the screen's check, which then emits validated().
+    void setPasswordMessage(const QString &message) { m_passwordMessage = message; }
+
+    // Starts an account action: the screen shows only its busy indicator. Gives the app's cloud
+    // services, or null when there are none, and then the action has already ended.
+    CloudServices *beginAction();
+    // Ends the action on this screen: the form comes back, as it was, with the message.
+    void endAction(const QString &message);
+
+private:
+    void setBusy(bool busy);
+
+    QString m_password;
+    bool m_passwordHidden = true;
+    bool m_busy = false;
+    QString m_passwordMessage;
+};
+
+} // namespace mensurio

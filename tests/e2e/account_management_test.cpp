@@ -1,0 +1,124 @@
+// Resetting a forgotten password and deleting the account, through the screens, against the
+// local services.
+
+#include "app_fixture.h"
+
+#include <QJsonArray>
+
+namespace mensurio::testing {
+namespace {
+
+const QString resetOnItsWay
+    = "If an account exists for that address, an e-mail to reset its password is on its way.";
+
+class AccountManagementTest : public AppFixture
+{
+protected:
+    // Types the address on the sign-in screen on top and presses "Forgot password?"; waits
+    // until the request is over.
+    void askForPasswordReset(const QString &email)
+    {
+        AccountForm *form = formOf(top());
+        ASSERT_NE(form, nullptr);
+        form->setEmail(email);
+        click(top()->findChild<QQuickItem *>("passwordResetLink"));
+        ASSERT_TRUE(waitFor([&] { return !form->busy(); }, 30s)) << "still busy";
+    }
+};
+
+TEST_F(AccountManagementTest, AForgottenPasswordIsResetByEmailAndTheNewOneSignsIn)
+{
+    const QString email = uniqueEmail();
+    accountWithDocument(email);
+    session->cloud->auth().signOut();
+    openLogin();
+
+    askForPasswordReset("not an address");
+    EXPECT_EQ(transientMessage(), "Please input a valid email address.");
+    EXPECT_EQ(formOf(top())->emailMessage(), "Please input a valid email address.");
+
+    // The same words whether or not the address has an account, and no code for an unknown one.
+    const QString unknown = uniqueEmail();
+    askForPasswordReset(unknown);
+    EXPECT_EQ(transientMessage(), resetOnItsWay);
+    EXPECT_TRUE(services.oobCodesFor(unknown).isEmpty());
+
+    askForPasswordReset(email);
+    EXPECT_EQ(transientMessage(), resetOnItsWay);
+    EXPECT_EQ(formOf(top())->emailMessage(), "");
+    const QJsonArray codes = services.oobCodesFor(email);
+    ASSERT_EQ(codes.size(), 1);
+    EXPECT_EQ(codes[0]["requestType"].toString(), "PASSWORD_RESET");
+    // The page the e-mail links to sets the new password.
+    const QString newPassword = "Newer12!x";
+    ASSERT_TRUE(services.resetPassword(codes[0]["oobCode"].toString(), newPassword).isSuccess());
+
+    submit(email, password);
+    ASSERT_NE(formOf(top()), nullptr) << "signed in with the old password";
+    submit(email, newPassword);
+    ASSERT_EQ(depth(), 2) << transientMessage().toStdString();
+    ConvertPageModel *converter = converterOf(top());
+    ASSERT_NE(converter, nullptr);
+    // Signed in at once, before any resume.
+    EXPECT_TRUE(converter->isLogin());
+    EXPECT_EQ(converter->userEmail(), email);
+}
+
+// The deletion stops at a wrong password, and at a step the service fails, with the account and
+// its document in place; pressed again, it finishes.
+TEST_F(AccountManagementTest, AFailedStepStopsTheDeletionAndRunningItAgainFinishesIt)
+{
+    const QString email = uniqueEmail();
+    const User user = accountWithDocument(email);
+    resume(); // the converter loads the document that was written after the sign-up
+    ASSERT_TRUE(waitFor([&] { return converterOf(top())->isLogin(); }));
+    openDeleteAccount();
+    EXPECT_EQ(deletionOf(top())->email(), email);
+
+    confirmDeletion("Wrong123!x");
+    EXPECT_EQ(transientMessage(), "Wrong password provided for that user.");
+    failDocumentCalls(HostileServer::Mode::errorStatus, 503);
+    confirmDeletion(password);
+    EXPECT_TRUE(
+        transientMessage().startsWith("Your account was not deleted: [firestore/unavailable]"))
+        << transientMessage().toStdString();
+    restoreDocumentCalls();
+    ASSERT_NE(deletionOf(top()), nullptr);
+    EXPECT_EQ(services.readDocumentAsAdmin(user.uid).status, 200);
+    EXPECT_EQ(session->cloud->auth().currentUser(), user);
+
+    confirmDeletion(password);
+    ASSERT_EQ(depth(), 1);
+    EXPECT_FALSE(converterOf(top())->isLogin());
+    EXPECT_EQ(transientMessage(), "Your account has been deleted.");
+    EXPECT_EQ(services.readDocumentAsAdmin(user.uid).status, 404);
+    EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
+    Clients elsewhere;
+    const auto signIn = elsewhere.signIn(email, password);
+    ASSERT_FALSE(signIn.ok());
+    EXPECT_EQ(signIn.error().code, "user-not-found");
+}
+
+// Cancel, and Escape, leave the account as it was.
+TEST_F(AccountManagementTest, CancelLeavesTheAccountAlone)
+{
+    const QString email = uniqueEmail();
+    const User user = accountWithDocument(email);
+    resume(); // the converter loads the document that was written after the sign-up
+    ASSERT_TRUE(waitFor([&] { return converterOf(top())->isLogin(); }));
+    for (const bool byKey : { false, true }) {
+        openDeleteAccount();
+        deletionOf(top())->setPassword(password);
+        if (byKey)
+            QTest::keyClick(view.get(), Qt::Key_Escape);
+        else
+            click(top()->findChild<QQuickItem *>("cancelButton"));
+        ASSERT_TRUE(waitFor([&] { return settled() && depth() == 1; }));
+        EXPECT_TRUE(converterOf(top())->isLogin());
+    }
+    EXPECT_EQ(services.readDocumentAsAdmin(user.uid).status, 200);
+    EXPECT_EQ(session->cloud->auth().currentUser(), user);
+}
+
+} // namespace
+} // namespace mensurio::testing
