@@ -67,7 +67,7 @@ QString textOf(QQuickView &view, const QString &row)
 int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
-    mensurio::useRendererForThisRun(QGuiApplication::arguments());
+    mensurio::useRendererForThisRun(mensurio::rendererAskedFor(QGuiApplication::arguments()));
     const mensurio::bench::OwnPreferences preferences;
     const int taps = mensurio::bench::countArgument(argc, argv, 20);
     QQuickView view;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view usage = R"(Usage: mensurio-convert VALUE FROM TO
        mensurio-convert < LINES
-       mensurio-convert --help
+       mensurio-convert --help | --version
 
 Converts VALUE, given in the unit FROM, into the unit TO and prints the result as the
 Mensurio app shows it: the shortest digits that read back as the same double, in decimal
@@ -55,6 +55,16 @@ int run(const std::vector<std::string_view> &arguments)
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
         mensurio::cli::writeAll(STDOUT_FILENO, usage);
         return 0;
+    }
+    if (arguments.size() == 1 && (arguments[0] == "--version" || arguments[0] == "-v")) {
+        mensurio::cli::writeAll(STDOUT_FILENO, "mensurio-convert " MENSURIO_VERSION "\n");
+        return 0;
+    }
+    // A lone argument is an option; values come in threes.
+    if (arguments.size() == 1) {
+        std::cerr << "mensurio-convert: unknown option '" << arguments[0]
+                  << "'. Try 'mensurio-convert --help'.\n";
+        return 2;
     }
     if (arguments.empty())
         return mensurio::cli::convertStream(STDIN_FILENO, STDOUT_FILENO) ? 0 : 1;

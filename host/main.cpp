@@ -3,7 +3,9 @@
 
 #include "screens/after_next_frame.h"
 #include "shell/app_startup.h"
+#include "shell/command_line.h"
 #include "shell/renderer_choice.h"
+#include "shell/termination_signals.h"
 #include "shell/window_frame.h"
 
 #include <QFile>
@@ -41,18 +43,33 @@ void closeAfterFirstFrame(QQuickView &window)
     });
 }
 
+void nameApplication()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Mensurio"));
+    QCoreApplication::setApplicationName(QStringLiteral("Mensurio"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MENSURIO_VERSION));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (mensurio::asksForTextOnly(argc, argv)) {
+        const QCoreApplication application(argc, argv);
+        nameApplication();
+        return mensurio::printAnswer(mensurio::readCommandLine(QCoreApplication::arguments()));
+    }
     QGuiApplication application(argc, argv);
-    QGuiApplication::setOrganizationName(QStringLiteral("Mensurio"));
-    QGuiApplication::setApplicationName(QStringLiteral("Mensurio"));
+    nameApplication();
+    const mensurio::CommandLine commandLine
+        = mensurio::readCommandLine(QGuiApplication::arguments());
+    if (commandLine.answer != mensurio::CommandLine::Answer::openWindow)
+        return mensurio::printAnswer(commandLine);
     // The picture of the desktop's icons, and the desktop entry that window managers match.
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/host/icons/mensurio-256.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.mensurio.Mensurio"));
-    const bool smokeTest = QGuiApplication::arguments().contains(QStringLiteral("--smoke-test"));
-    mensurio::useRendererForThisRun(QGuiApplication::arguments());
+    const bool smokeTest = commandLine.smokeTest;
+    mensurio::useRendererForThisRun(commandLine.renderer);
 
     QQuickView window;
     mensurio::placeWindow(window, applyInterfaceFile(window));
@@ -64,6 +81,7 @@ int main(int argc, char *argv[])
     } else {
         mensurio::rememberWindowFrame(window);
     }
-    window.show();
+    mensurio::closeOnTerminationSignals(window);
+    mensurio::showWindow(window);
     return QGuiApplication::exec();
 }

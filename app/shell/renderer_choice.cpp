@@ -54,13 +54,21 @@ bool displayPassesTheGpuOn()
 
 } // namespace
 
+std::optional<Renderer> rendererNamed(const QString &name)
+{
+    if (name == QLatin1String("software"))
+        return Renderer::Software;
+    if (name == QLatin1String("default"))
+        return Renderer::Default;
+    return std::nullopt;
+}
+
 std::optional<Renderer> rendererAskedFor(const QStringList &arguments)
 {
+    const QLatin1String option("--renderer=");
     for (const QString &argument : arguments) {
-        if (argument == QLatin1String("--renderer=software"))
-            return Renderer::Software;
-        if (argument == QLatin1String("--renderer=default"))
-            return Renderer::Default;
+        if (argument.startsWith(option))
+            return rendererNamed(argument.mid(option.size()));
     }
     return std::nullopt;
 }
@@ -107,9 +115,8 @@ void useRenderer(Renderer renderer)
     }
 }
 
-Renderer useRendererForThisRun(const QStringList &arguments)
+Renderer useRendererForThisRun(std::optional<Renderer> asked)
 {
-    const std::optional<Renderer> asked = rendererAskedFor(arguments);
     const bool fromEnvironment = backendInEnvironment();
     const Renderer renderer = chooseRenderer(asked, fromEnvironment,
                                              asked || fromEnvironment || hasHardwareRendering());

@@ -14,6 +14,8 @@ enum class Renderer {
     FromEnvironment, // QT_QUICK_BACKEND's
 };
 
+// The renderer a command line names: "software" or "default"; none for anything else.
+std::optional<Renderer> rendererNamed(const QString &name);
 // --renderer=software or --renderer=default among the arguments, if given.
 std::optional<Renderer> rendererAskedFor(const QStringList &arguments);
 
@@ -33,8 +35,8 @@ bool hasHardwareRendering();
 // Makes Qt Quick use the renderer: call after the application object, before the first window.
 void useRenderer(Renderer renderer);
 
-// The renderer for this run, from the arguments, the environment and the machine, in use and
+// The renderer for this run, from the command line, the environment and the machine, in use and
 // said in the log; the machine is looked at only when neither says.
-Renderer useRendererForThisRun(const QStringList &arguments);
+Renderer useRendererForThisRun(std::optional<Renderer> asked);
 
 } // namespace mensurio

@@ -7,13 +7,18 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <memory>
 
 namespace mensurio {
 namespace {
 
+// The window's normal place and size, kept apart from whether it was maximised: a maximised
+// window comes back maximised, with its normal frame to return to.
 const QString geometryKey = QStringLiteral("window/geometry");
+const QString maximizedKey = QStringLiteral("window/maximized");
 
 QRect availableArea(const QRect &geometry)
 {
@@ -61,15 +66,40 @@ void placeWindow(QQuickWindow &window, const WindowFrame &frame)
     afterNextFrame(window, &window, [&window] { keepFrameOnScreen(window); });
 }
 
+void showWindow(QWindow &window)
+{
+    if (QSettings().value(maximizedKey).toBool())
+        window.showMaximized();
+    else
+        window.show();
+}
+
 void rememberWindowFrame(QWindow &window)
 {
-    QObject::connect(&window, &QWindow::visibleChanged, &window, [&window](bool visible) {
-        if (visible)
-            return;
-        QSettings settings;
-        makePrivateFile(settings.fileName());
-        settings.setValue(geometryKey, window.geometry());
-    });
+    // The normal frame is taken once the window has come to rest: a maximise changes the
+    // geometry a moment before the state, and that geometry is no normal one.
+    auto *settle = new QTimer(&window);
+    settle->setSingleShot(true);
+    settle->setInterval(250);
+    auto normal = std::make_shared<QRect>(window.geometry());
+    const auto noteNormal = [&window, normal] {
+        if (window.windowStates() == Qt::WindowNoState)
+            *normal = window.geometry();
+    };
+    QObject::connect(settle, &QTimer::timeout, &window, noteNormal);
+    for (const auto changed : { &QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged,
+                                &QWindow::heightChanged })
+        QObject::connect(&window, changed, settle, qOverload<>(&QTimer::start));
+    QObject::connect(
+        &window, &QWindow::visibleChanged, &window, [&window, normal, noteNormal](bool visible) {
+            if (visible)
+                return;
+            noteNormal(); // a normal window's frame is its normal one
+            QSettings settings;
+            makePrivateFile(settings.fileName());
+            settings.setValue(geometryKey, *normal);
+            settings.setValue(maximizedKey, window.windowStates().testFlag(Qt::WindowMaximized));
+        });
 }
 
 } // namespace mensurio

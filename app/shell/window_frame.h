@@ -23,7 +23,11 @@ QRect fitInside(const QRect &wanted, const QRect &available);
 // given it one. The minimum size shrinks to a screen smaller than it, and the content scrolls.
 void placeWindow(QQuickWindow &window, const WindowFrame &frame);
 
-// Keeps window's size and place for the next start when it closes.
+// Shows the window maximised when it was left maximised, else as placed.
+void showWindow(QWindow &window);
+
+// Keeps window's normal size and place, and whether it is maximised, for the next start when it
+// closes.
 void rememberWindowFrame(QWindow &window);
 
 } // namespace mensurio

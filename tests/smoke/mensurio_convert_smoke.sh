@@ -32,6 +32,13 @@ out=$("$convert" --help); status=$?
 [[ $out == Usage:* && $out == *"error: "* ]] && help=ok || help=incomplete
 check "--help explains both modes" "ok/0" "$help/$status"
 
+out=$("$convert" --version); status=$?
+check "--version: name and version, exit 0" "1/0" "$([[ $out =~ ^mensurio-convert\ [0-9]+\.[0-9]+\.[0-9]+$ ]] && echo 1)/$status"
+
+err=$("$convert" --bogus 2>&1 >/dev/null); status=$?
+check "an unknown option: one line, exit 2" \
+    "mensurio-convert: unknown option '--bogus'. Try 'mensurio-convert --help'./2" "$err/$status"
+
 out=$(printf '1.5 kg g\n1 kg m\n0.1 mm km' | "$convert"); status=$?
 check "standard input: one answer per line, exit 1 after a failure" \
     $'1500\nerror: Invalid units for mass conversion.\n1e-7/1' "$out/$status"

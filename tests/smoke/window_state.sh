@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The real program's window across restarts, on a virtual display with a window manager
+# (openbox): its class is the one its desktop entry names; a window moved and resized comes back where it was left, also when the app was ended
+# by SIGTERM (a session's log-out) or SIGINT (Ctrl+C); a maximised window comes back maximised,
+# and un-maximised it returns to the normal frame it had before.
+#
+#   window_state.sh REPO APP
+set -u
+repo=${1:?usage: window_state.sh REPO APP}
+app=${2:?usage: window_state.sh REPO APP}
+failures=0
+check() { # description, expected, actual
+    if [[ "$2" != "$3" ]]; then
+        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+        failures=$((failures + 1))
+    else
+        printf 'ok   %s\n' "$1"
+    fi
+}
+
+settings=$(mktemp -d)
+app_pid= wm_pid= virtual_display_pid=
+trap 'kill $app_pid $wm_pid $virtual_display_pid 2> /dev/null; rm -rf "$settings"' EXIT
+source "$repo/tools/lib/virtual_display.sh"
+virtual_display_start 1366x768 || exit 1
+openbox --sm-disable > /dev/null 2>&1 &
+wm_pid=$!
+export XDG_CONFIG_HOME=$settings QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled:
+sleep 1
+
+start() {
+    "$app" > /dev/null 2>&1 &
+    app_pid=$!
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Mensurio$' | head -n 1)
+    sleep 1.5 # the window manager's placing and the app's own settle
+}
+# Ends the app by the signal; its status must be 0, as after Ctrl+Q.
+end_by() {
+    kill "-$1" "$app_pid"
+    wait "$app_pid"
+    check "SIGTERM or SIGINT closes the window as Ctrl+Q does ($1)" 0 $?
+    app_pid=
+}
+frame() { xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' '; }
+maximized() {
+    xprop -id "$window" _NET_WM_STATE | grep -q '_NET_WM_STATE_MAXIMIZED_VERT' && echo yes || echo no
+}
+
+start
+# Docks and task switchers match the window to its desktop entry by its class.
+check "the desktop entry's StartupWMClass is the window's class" \
+    "$(sed -n 's/^StartupWMClass=//p' "$repo/host/org.mensurio.Mensurio.desktop")" \
+    "$(xprop -id "$window" WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')"
+xdotool windowsize "$window" 440 600 windowmove "$window" 300 80
+sleep 1.5
+left=$(frame)
+end_by TERM
+start
+check "the frame left at SIGTERM comes back" "$left" "$(frame)"
+
+wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+sleep 1.5
+check "maximised" yes "$(maximized)"
+end_by INT
+start
+check "a window left maximised comes back maximised" yes "$(maximized)"
+wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
+sleep 1.5
+check "un-maximised, it has its normal frame" "$left" "$(frame)"
+kill -TERM "$app_pid"; wait "$app_pid"; app_pid=
+
+[[ $failures == 0 ]]
