@@ -27,12 +27,12 @@ Item {
     signal loginRequested()
     signal deleteAccountRequested()
 
-    // Also gives the keys back to an open drawer.
+    // Also gives the keys back to an open drawer: to its first entry, with its ring.
     function open() {
         if (!opened)
             focusBefore = Window.activeFocusItem
         opened = true
-        panel.forceActiveFocus()
+        entries[0].forceActiveFocus(Qt.TabFocusReason)
     }
     function close() {
         opened = false
@@ -133,7 +133,11 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
-                onClicked: drawer.converter.signOut()
+                // The button goes: the keys go to the entry that takes its place.
+                onClicked: {
+                    drawer.converter.signOut()
+                    drawer.entries[0].forceActiveFocus(Qt.TabFocusReason)
+                }
             }
             Item { width: 1; height: 16 }
             // Quieter than Sign Out: it leads to a screen that asks first.

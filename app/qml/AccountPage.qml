@@ -22,8 +22,18 @@ Page {
 
     background: Rectangle { color: Theme.paper }
 
-    // Keys go to the shown screen, not to the one it covers.
-    StackView.onActivated: forceActiveFocus()
+    // Typing starts at once, in the first field: keys go to the shown screen, not to the one it
+    // covers.
+    StackView.onActivated: emailField.focusInput()
+
+    // The keys go to the first field whose check failed, and come back to the form when it shows
+    // again after the busy phase: never to a field that is hidden.
+    function focusFirstInvalidField() {
+        if (form.emailMessage !== "")
+            emailField.focusInput()
+        else if (form.passwordMessage !== "")
+            passwordField.focusInput()
+    }
 
     // Back to the screen below, as a system back button would: the screen has no control of
     // its own for it. Not while the account action runs.
@@ -36,6 +46,11 @@ Page {
     Connections {
         target: page.form
         function onTransientMessage(text) { messages.show(text) }
+        function onValidated() { page.focusFirstInvalidField() }
+        function onBusyChanged() {
+            if (!page.form.busy && page.StackView.status === StackView.Active)
+                emailField.focusInput()
+        }
         // A new converter screen takes this screen's place, unless it is no longer shown. By
         // its address: a component declared in this screen would go with this screen, and the
         // new converter screen, made in its context, would break with it.
@@ -86,6 +101,7 @@ Page {
                 font.weight: Font.Black
             }
             FormField {
+                id: emailField
                 objectName: "emailField"
                 Layout.fillWidth: true
                 label: "Email"
@@ -97,6 +113,7 @@ Page {
                 onAccepted: page.form.submit()
             }
             FormField {
+                id: passwordField
                 objectName: "passwordField"
                 Layout.fillWidth: true
                 label: "Password"

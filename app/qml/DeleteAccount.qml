@@ -29,6 +29,15 @@ Page {
     Connections {
         target: page.form
         function onTransientMessage(text) { messages.show(text) }
+        // Back to the password, once it shows again or when it is missing.
+        function onValidated() {
+            if (page.form.passwordMessage !== "")
+                passwordField.focusInput()
+        }
+        function onBusyChanged() {
+            if (!page.form.busy)
+                passwordField.focusInput()
+        }
         function onDeleted(message) {
             page.converter.showAccountDeleted(message)
             if (page.StackView.status === StackView.Active)

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QQuickWindow>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mensurio::testing {
@@ -113,6 +114,7 @@ TEST_F(Keyboard, TheDrawerKeepsTabAndClosesOnEscapeFromAnyFocus)
     tabTo("Settings");
     press(Qt::Key_Space);
     ASSERT_TRUE(drawerOpen());
+    EXPECT_EQ(focused(), "Login / Signup") << "the drawer opened with nothing focused";
     press(Qt::Key_Tab);
     EXPECT_EQ(focused(), "Login / Signup");
     press(Qt::Key_Tab);
@@ -140,7 +142,6 @@ TEST_F(Keyboard, SignedInTheDrawerLeadsToTheDeletionScreen)
     tabTo("Settings");
     press(Qt::Key_Space);
     ASSERT_TRUE(drawerOpen());
-    press(Qt::Key_Tab);
     EXPECT_EQ(focused(), "Sign Out");
     press(Qt::Key_Tab);
     EXPECT_EQ(focused(), "Delete account");
@@ -162,6 +163,30 @@ TEST_F(Keyboard, SignedInTheDrawerLeadsToTheDeletionScreen)
     tabTo("Cancel");
     press(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return stackAt(1); }));
+}
+
+// Each new screen or panel gives the keys to its first control, a failed check to the first
+// field that failed, and a control that goes away hands them on: they never rest on something
+// hidden.
+TEST_F(Keyboard, TheKeysGoToTheFirstControlAndTheFirstFieldInError)
+{
+    QAccessible::setActive(true);
+    converter()->showSignedIn("ada@example.com");
+    tabTo("Settings");
+    press(Qt::Key_Space);
+    ASSERT_EQ(focused(), "Sign Out");
+    press(Qt::Key_Return);
+    EXPECT_EQ(focused(), "Login / Signup") << "the keys stayed on the hidden button";
+
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stackAt(2); }));
+    EXPECT_EQ(focused(), "Email");
+    press(Qt::Key_Return); // both fields empty
+    EXPECT_EQ(focused(), "Email");
+    for (const char character : std::string_view("ada@example.com"))
+        QTest::keyClick(&view, character);
+    press(Qt::Key_Return); // the password still empty
+    EXPECT_EQ(focused(), "Password");
 }
 
 // "Forgot password?" sits between the password and Submit.
