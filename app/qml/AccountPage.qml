@@ -145,6 +145,10 @@ Page {
                 Material.foreground: Theme.ink // white on the accent colour is hard to read
                 Accessible.name: text // without it, Qt 6.4 leaves this button out of the tree
                 onClicked: page.form.submit()
+                FocusRing {
+                    shown: submitButton.visualFocus
+                    innerRadius: 2
+                }
                 // The accent colour raised by a drawn shadow: Material's own raised background is
                 // a shader effect, which the software scene graph does not draw.
                 background: Item {

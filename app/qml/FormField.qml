@@ -58,6 +58,11 @@ ColumnLayout {
             icon.color: formField.passwordHidden ? Theme.muted : Theme.ink
             Accessible.name: formField.passwordHidden ? "Show password" : "Hide password"
             onClicked: formField.eyeToggled()
+
+            FocusRing {
+                shown: eyeButton.visualFocus
+                innerRadius: width / 2
+            }
         }
     }
     Label {

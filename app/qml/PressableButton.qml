@@ -23,7 +23,7 @@ T.AbstractButton {
     Keys.onEnterPressed: button.clicked()
 
     FocusRing {
-        anchors.fill: button.background ?? button
+        anchors.fill: button.background ? button.background : button
         shown: button.visualFocus
         innerRadius: button.focusRingRadius
     }

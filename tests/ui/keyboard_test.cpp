@@ -29,6 +29,19 @@ protected:
             press(Qt::Key_Tab);
         ASSERT_EQ(focused(), name);
     }
+    // Whether the control of that name shows that it has the keys: the window's picture around
+    // it changes when the keys move on from it.
+    bool showsFocus(const char *name)
+    {
+        tabTo(name);
+        QQuickItem *control = view.activeFocusItem();
+        const QRect around = control->mapRectToScene(control->boundingRect())
+                                 .toAlignedRect()
+                                 .adjusted(-6, -6, 6, 6);
+        const QImage focused = view.grabWindow().copy(around);
+        press(Qt::Key_Tab);
+        return view.grabWindow().copy(around) != focused;
+    }
     bool drawerOpen() const
     {
         return item("drawer") && item("drawer")->property("opened").toBool();
@@ -187,6 +200,20 @@ TEST_F(Keyboard, TheKeysGoToTheFirstControlAndTheFirstFieldInError)
         QTest::keyClick(&view, character);
     press(Qt::Key_Return); // the password still empty
     EXPECT_EQ(focused(), "Password");
+}
+
+// Every control that takes the keys shows a ring while it has them.
+TEST_F(Keyboard, EveryControlShowsWhenItHasTheKeys)
+{
+    QAccessible::setActive(true);
+    for (const char *name : { "Settings", "Mass", "g", "kg", "mg", "cg", "1", "Reset" })
+        EXPECT_TRUE(showsFocus(name)) << name;
+    tabTo("Settings");
+    press(Qt::Key_Space);
+    press(Qt::Key_Return); // "Login / Signup"
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stackAt(2); }));
+    for (const char *name : { "Email", "Show password", "Forgot password?", "Submit" })
+        EXPECT_TRUE(showsFocus(name)) << name;
 }
 
 // "Forgot password?" sits between the password and Submit.
