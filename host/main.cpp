@@ -5,6 +5,7 @@
 #include "shell/app_startup.h"
 #include "shell/command_line.h"
 #include "shell/renderer_choice.h"
+#include "shell/single_instance.h"
 #include "shell/termination_signals.h"
 #include "shell/window_frame.h"
 
@@ -65,6 +66,11 @@ int main(int argc, char *argv[])
         = mensurio::readCommandLine(QGuiApplication::arguments());
     if (commandLine.answer != mensurio::CommandLine::Answer::openWindow)
         return mensurio::printAnswer(commandLine);
+    mensurio::SingleInstance instance;
+    if (instance.handOverToRunningApp()) {
+        qInfo("Mensurio is running already: its window comes to the front.");
+        return 0;
+    }
     // The picture of the desktop's icons, and the desktop entry that window managers match.
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/host/icons/mensurio-256.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.mensurio.Mensurio"));
@@ -82,6 +88,7 @@ int main(int argc, char *argv[])
         mensurio::rememberWindowFrame(window);
     }
     mensurio::closeOnTerminationSignals(window);
+    instance.raiseOnLaterStarts(window);
     mensurio::showWindow(window);
     return QGuiApplication::exec();
 }

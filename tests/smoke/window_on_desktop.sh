@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# The real program's window across restarts, on a virtual display with a window manager
-# (openbox): its class is the one its desktop entry names; a window moved and resized comes back where it was left, also when the app was ended
+# The real program's window on a virtual display with a window manager (openbox): its class is
+# the one its desktop entry names; a second start raises the first window and ends; a window moved and resized comes back where it was left, also when the app was ended
 # by SIGTERM (a session's log-out) or SIGINT (Ctrl+C); a maximised window comes back maximised,
 # and un-maximised it returns to the normal frame it had before.
 #
-#   window_state.sh REPO APP
+#   window_on_desktop.sh REPO APP
 set -u
-repo=${1:?usage: window_state.sh REPO APP}
-app=${2:?usage: window_state.sh REPO APP}
+repo=${1:?usage: window_on_desktop.sh REPO APP}
+app=${2:?usage: window_on_desktop.sh REPO APP}
 failures=0
 check() { # description, expected, actual
     if [[ "$2" != "$3" ]]; then
@@ -51,6 +51,14 @@ start
 check "the desktop entry's StartupWMClass is the window's class" \
     "$(sed -n 's/^StartupWMClass=//p' "$repo/host/org.mensurio.Mensurio.desktop")" \
     "$(xprop -id "$window" WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')"
+# A second start, with the window minimised: it comes back, in front, and stays the only one.
+xdotool windowminimize "$window"
+sleep 1
+timeout 20 "$app" > /dev/null 2>&1
+check "a second start ends at once, with status 0" 0 $?
+sleep 1
+check "one window" 1 "$(xdotool search --onlyvisible --name '^Mensurio$' | wc -l)"
+check "the first window is active again" "$window" "$(xdotool getactivewindow)"
 xdotool windowsize "$window" 440 600 windowmove "$window" 300 80
 sleep 1.5
 left=$(frame)
