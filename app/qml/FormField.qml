@@ -38,6 +38,8 @@ ColumnLayout {
         rightPadding: formField.isPassword ? eyeButton.width + 8 : leftPadding
         selectByMouse: true
         Accessible.name: formField.label
+        // A screen reader reads the check's message with the field, as the eye reads it below.
+        Accessible.description: formField.message
         onTextEdited: formField.edited(text)
         onAccepted: formField.accepted()
 

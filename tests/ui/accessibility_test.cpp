@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct Node
     std::string name;
     std::string value;
     bool readOnly;
+    std::string description;
 };
 
 void collect(QAccessibleInterface *interface, std::vector<Node> &nodes)
@@ -29,7 +31,8 @@ void collect(QAccessibleInterface *interface, std::vector<Node> &nodes)
     const auto *text = interface->textInterface();
     nodes.push_back({ interface->role(), interface->text(QAccessible::Name).toStdString(),
                       text ? text->text(0, text->characterCount()).toStdString() : std::string(),
-                      static_cast<bool>(interface->state().readOnly) });
+                      static_cast<bool>(interface->state().readOnly),
+                      interface->text(QAccessible::Description).toStdString() });
     for (int i = 0; i < interface->childCount(); ++i)
         collect(interface->child(i), nodes);
 }
@@ -112,6 +115,19 @@ TEST_F(Accessibility, TheDrawerAndTheSignInScreen)
     EXPECT_TRUE(buttons.count("Show password"));
     EXPECT_EQ(namesWithRole(nodes, QAccessible::Link),
               (std::set<std::string> { "Forgot password?", "Sign up here!" }));
+
+    // After a failed Submit, each field's message is its description.
+    click(item("submitButton"));
+    nodes.clear();
+    collect(QAccessible::queryAccessibleInterface(&view), nodes);
+    std::map<std::string, std::string> descriptions;
+    for (const auto &node : nodes) {
+        if (node.role == QAccessible::EditableText && !node.readOnly)
+            descriptions[node.name] = node.description;
+    }
+    EXPECT_EQ(descriptions,
+              (std::map<std::string, std::string> { { "Email", "Please input email address." },
+                                                    { "Password", "Please input password." } }));
 }
 
 TEST_F(Accessibility, TheSignedInDrawerAndTheDeletionScreen)
