@@ -22,20 +22,32 @@ QString requiredText(const QJsonObject &json, const char *field)
 }
 
 // An emulator host must be "host:port" on a loopback address, and nothing more: its traffic is
-// plain HTTP, and the text goes into every URL of its service.
-QString emulatorHost(const QJsonObject &json, const char *field)
+// plain HTTP, and the text goes into every URL of its service. what names it in a refusal.
+QString checkedEmulatorHost(const QString &hostAndPort, const std::string &what)
 {
-    if (!json.contains(QLatin1String(field)))
-        return {};
-    QString hostAndPort = requiredText(json, field);
     const QUrl url(QStringLiteral("http://") + hostAndPort);
     const QString host = url.host();
     const bool loopback = host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
     if (!url.isValid() || url.port() <= 0 || !url.path().isEmpty() || url.hasQuery()
         || url.hasFragment() || !url.userInfo().isEmpty() || !loopback)
-        throw ConfigError(std::string("cloud configuration: \"") + field
-                          + "\" must be a loopback host and port such as 127.0.0.1:9099");
+        throw ConfigError(what + " must be a loopback host and port such as 127.0.0.1:9099");
     return hostAndPort;
+}
+
+QString emulatorHost(const QJsonObject &json, const char *field)
+{
+    if (!json.contains(QLatin1String(field)))
+        return {};
+    return checkedEmulatorHost(requiredText(json, field),
+                               std::string("cloud configuration: \"") + field + '"');
+}
+
+// The host the variable names in place of the compiled one, when it is set.
+void takeEmulatorHostFrom(const char *variable, QString &host)
+{
+    const QString named = qEnvironmentVariable(variable);
+    if (!named.isEmpty())
+        host = checkedEmulatorHost(named, variable);
 }
 
 } // namespace
@@ -77,6 +89,16 @@ CloudConfig CloudConfig::fromResources()
         throw ConfigError("cloud configuration: the resource " + file.fileName().toStdString()
                           + " is missing");
     return fromJson(file.readAll());
+}
+
+CloudConfig CloudConfig::withEmulatorHostsFromEnvironment() const
+{
+    CloudConfig config = *this;
+    if (config.authEmulatorHost.isEmpty() || config.firestoreEmulatorHost.isEmpty())
+        return config; // the real services, whatever the environment says
+    takeEmulatorHostFrom("FIREBASE_AUTH_EMULATOR_HOST", config.authEmulatorHost);
+    takeEmulatorHostFrom("FIRESTORE_EMULATOR_HOST", config.firestoreEmulatorHost);
+    return config;
 }
 
 QUrl CloudConfig::identityToolkitUrl(const QString &method) const

@@ -32,6 +32,11 @@ struct CloudConfig
     static CloudConfig fromJson(const QByteArray &json);
     // The configuration compiled into the resources.
     static CloudConfig fromResources();
+    // A configuration that names local emulators takes the hosts that the local tools name in
+    // FIREBASE_AUTH_EMULATOR_HOST and FIRESTORE_EMULATOR_HOST, as the official clients do, so
+    // that the app talks to the emulators those tools started. Loopback hosts only, as in the
+    // file; one for the real services takes nothing from the environment.
+    CloudConfig withEmulatorHostsFromEnvironment() const;
 
     // An Identity Toolkit call such as "accounts:signUp", with the API key.
     QUrl identityToolkitUrl(const QString &method) const;

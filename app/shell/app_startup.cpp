@@ -45,8 +45,9 @@ std::unique_ptr<AppSession> startServices(const std::optional<CloudConfig> &clou
                                           const QString &environmentFile)
 {
     auto session = std::make_unique<AppSession>();
-    session->cloud
-        = CloudServices::initialize(cloudConfig ? *cloudConfig : CloudConfig::fromResources());
+    session->cloud = CloudServices::initialize(
+        cloudConfig ? *cloudConfig
+                    : CloudConfig::fromResources().withEmulatorHostsFromEnvironment());
     session->keeper = std::make_unique<SessionKeeper>(session->cloud->auth(),
                                                       QCoreApplication::applicationName(),
                                                       session->cloud->config().projectId);

@@ -46,6 +46,11 @@ said=$(grep -c '^Accounts are unavailable: ' "$scratch/err" || true)
 grep '^Accounts are unavailable: ' "$scratch/err"
 grep -q "^Accounts are unavailable: .*$expected" "$scratch/err" \
     || { echo "the line does not say: $expected"; exit 1; }
+# The app talks to the ports the services were to start on, not to the compiled ones.
+grep -q "^Accounts: project demo-mensurio, authentication at http://127.0.0.1:$MENSURIO_AUTH_PORT, documents at http://127.0.0.1:$MENSURIO_FIRESTORE_PORT$" "$scratch/err" \
+    || { echo "the app does not use the services' ports:"; grep '^Accounts: ' "$scratch/err"; exit 1; }
+grep -q '^Starting the local account services' "$scratch/err" \
+    || { echo "tools/run did not say what it waits for"; exit 1; }
 # Nothing that start launched before it failed is left running.
 if left=$(pgrep -a -f -- "$scratch|--port=$MENSURIO_FIRESTORE_PORT"); then
     echo "left running after tools/run:"; echo "$left"; exit 1

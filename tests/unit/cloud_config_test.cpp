@@ -57,6 +57,52 @@ TEST(CloudConfig, WithoutEmulatorsEveryCallIsHttps)
     EXPECT_TRUE(config.firestoreDocumentsUrl().startsWith("https://firestore.googleapis.com/v1/"));
 }
 
+// The local tools name the emulators they started in the variables the official clients read;
+// a configuration for the real services ignores them.
+TEST(CloudConfig, EmulatorHostsComeFromTheEnvironmentForAnEmulatorConfigurationOnly)
+{
+    struct Variables
+    {
+        Variables(const char *auth, const char *store)
+        {
+            qputenv("FIREBASE_AUTH_EMULATOR_HOST", auth);
+            qputenv("FIRESTORE_EMULATOR_HOST", store);
+        }
+        ~Variables()
+        {
+            qunsetenv("FIREBASE_AUTH_EMULATOR_HOST");
+            qunsetenv("FIRESTORE_EMULATOR_HOST");
+        }
+    };
+    const CloudConfig emulators = CloudConfig::fromResources();
+    {
+        const Variables variables("127.0.0.1:19099", "localhost:18080");
+        const CloudConfig taken = emulators.withEmulatorHostsFromEnvironment();
+        EXPECT_EQ(taken.authEmulatorHost, "127.0.0.1:19099");
+        EXPECT_EQ(taken.firestoreEmulatorHost, "localhost:18080");
+
+        auto json = validConfig();
+        json.remove("authEmulatorHost");
+        json.remove("firestoreEmulatorHost");
+        const CloudConfig release = CloudConfig::fromJson(QJsonDocument(json).toJson());
+        EXPECT_EQ(release.withEmulatorHostsFromEnvironment().identityToolkitUrl("x").scheme(),
+                  "https");
+    }
+    {
+        const Variables variables("", "");
+        EXPECT_EQ(emulators.withEmulatorHostsFromEnvironment().authEmulatorHost, "127.0.0.1:9099");
+    }
+    const Variables elsewhere("203.0.113.7:9099", "");
+    try {
+        emulators.withEmulatorHostsFromEnvironment();
+        ADD_FAILURE() << "a host elsewhere was taken";
+    } catch (const ConfigError &error) {
+        EXPECT_STREQ(error.what(),
+                     "FIREBASE_AUTH_EMULATOR_HOST must be a loopback host and port "
+                     "such as 127.0.0.1:9099");
+    }
+}
+
 TEST(CloudConfig, NamesTheFieldThatIsMissingOrMalformed)
 {
     const std::vector<std::pair<std::pair<const char *, QJsonValue>, const char *>> cases = {
