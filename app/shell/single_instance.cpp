@@ -34,7 +34,9 @@ bool SingleInstance::handOverToRunningApp()
     if (!socket.waitForConnected(handOverTimeoutMs))
         return false; // nobody there, or a socket left behind
     socket.write("raise\n");
-    return socket.waitForBytesWritten(handOverTimeoutMs);
+    socket.waitForBytesWritten(handOverTimeoutMs);
+    socket.disconnectFromServer();
+    return true;
 }
 
 void SingleInstance::raiseOnLaterStarts(QWindow &window)
@@ -47,10 +49,10 @@ void SingleInstance::raiseOnLaterStarts(QWindow &window)
         return;
     }
     connect(&m_server, &QLocalServer::newConnection, &window, [this, &window] {
-        while (QLocalSocket *later = m_server.nextPendingConnection()) {
+        // What a later start says does not matter: it was started. It closes the connection
+        // itself; closed from here first, it could not tell a closed one from a refused one.
+        while (QLocalSocket *later = m_server.nextPendingConnection())
             connect(later, &QLocalSocket::disconnected, later, &QObject::deleteLater);
-            later->disconnectFromServer(); // what it says does not matter: it was started
-        }
         window.setWindowStates(window.windowStates() & ~Qt::WindowMinimized);
         window.show();
         window.raise();
