@@ -23,7 +23,8 @@ else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "qml6-module-qtqml, qml6-module-qtquick, \
 qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, \
 qml6-module-qtquick-window, qml6-module-qtqml-workerscript, qt6-qpa-plugins, libqt6sql6-sqlite")
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager")
+    # The keychain's service, and the platform plugin a Wayland session without X11 needs.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager, qt6-wayland")
     # Debian's documentation files: the copyright and the changelog, compressed as policy says.
     set(doc_dir ${CMAKE_BINARY_DIR}/package-doc)
     file(MAKE_DIRECTORY ${doc_dir})

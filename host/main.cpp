@@ -8,6 +8,7 @@
 #include "shell/single_instance.h"
 #include "shell/termination_signals.h"
 #include "shell/window_frame.h"
+#include "shell/window_system_check.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -59,6 +60,10 @@ int main(int argc, char *argv[])
         const QCoreApplication application(argc, argv);
         nameApplication();
         return mensurio::printAnswer(mensurio::readCommandLine(QCoreApplication::arguments()));
+    }
+    if (const auto missing = mensurio::missingWindowSystem()) {
+        std::fprintf(stderr, "mensurio: %s\n", qPrintable(*missing));
+        return 2;
     }
     QGuiApplication application(argc, argv);
     nameApplication();

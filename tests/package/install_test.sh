@@ -23,6 +23,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 (cd "$build" && cpack -G DEB -B "$scratch" > "$scratch/cpack.log") || { cat "$scratch/cpack.log"; fail "cpack"; }
 deb=$(ls "$scratch"/mensurio_*.deb)
 lintian --fail-on error --no-tag-display-limit "$deb" 2> /dev/null || fail "lintian reports errors"
+# Without it a Wayland session with no X11 has no window system the app can use.
+dpkg-deb -f "$deb" Recommends | grep -qw qt6-wayland || fail "qt6-wayland is not recommended"
 
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -qq "$deb" > "$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log"; fail "apt install"; }

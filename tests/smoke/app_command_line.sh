@@ -39,4 +39,19 @@ done << 'CASES'
 extra|mensurio: Unexpected argument 'extra'. Try 'mensurio --help'.
 CASES
 
+# A session Qt cannot open a window in: one line that says what to do, and status 2, where Qt
+# would abort with a page about plugins.
+err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$app" 2>&1 > /dev/null); status=$?
+check "no display: one line, exit 2" \
+    "mensurio: there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)./2" \
+    "$err/$status"
+if compgen -G "$(qtpaths6 --query QT_INSTALL_PLUGINS)/platforms/*qwayland*" > /dev/null; then
+    echo "skipped: Wayland without Qt's Wayland plugin (it is installed here)"
+else
+    err=$(env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=wayland-mensurio-test timeout 20 "$app" \
+        2>&1 > /dev/null); status=$?
+    [[ $err == *"install qt6-wayland"* && $err != *$'\n'* ]] && said=ok || said=$err
+    check "Wayland without Qt's Wayland plugin: what to install, in one line, exit 2" "ok/2" "$said/$status"
+fi
+
 [[ $failures == 0 ]]
