@@ -5,16 +5,8 @@
 # before any window opens.
 set -u
 app=$1
-failures=0
 
-check() { # description, expected, actual
-    if [[ "$2" != "$3" ]]; then
-        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-        failures=$((failures + 1))
-    else
-        printf 'ok   %s\n' "$1"
-    fi
-}
+source "$(dirname "$0")/checks.sh"
 without_display() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$@"; }
 # A runtime folder, as a desktop session has, so that Qt has nothing of its own to say.
 XDG_RUNTIME_DIR=$(mktemp -d)
@@ -54,4 +46,4 @@ else
     check "Wayland without Qt's Wayland plugin: what to install, in one line, exit 2" "ok/2" "$said/$status"
 fi
 
-[[ $failures == 0 ]]
+checks_verdict

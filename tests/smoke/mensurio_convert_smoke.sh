@@ -2,18 +2,8 @@
 # Runs the real mensurio-convert binary the way a shell user or a script would.
 set -u
 convert=$1
-passed=0
-failures=0
 
-check() { # description, expected, actual
-    if [[ "$2" != "$3" ]]; then
-        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-        failures=$((failures + 1))
-    else
-        printf 'ok   %s\n' "$1"
-        passed=$((passed + 1))
-    fi
-}
+source "$(dirname "$0")/checks.sh"
 
 out=$("$convert" 1 km m); status=$?
 check "arguments: result and exit 0" "1000/0" "$out/$status"
@@ -84,5 +74,4 @@ check "answers before the input ends" "1000" "$answer"
 exec {CONVERTER[1]}>&-
 wait "$converter_pid"
 
-echo "$passed passed, $failures failed"
-[[ $failures -eq 0 ]]
+checks_verdict

@@ -1,22 +1,15 @@
 #!/usr/bin/env bash
 # The real program's window on a virtual display with a window manager (openbox): its class is
-# the one its desktop entry names; a second start raises the first window and ends; a window moved and resized comes back where it was left, also when the app was ended
-# by SIGTERM (a session's log-out) or SIGINT (Ctrl+C); a maximised window comes back maximised,
-# and un-maximised it returns to the normal frame it had before.
+# the one its desktop entry names; a second start raises the first window and ends; a window
+# moved and resized comes back where it was left, also when the app was ended by SIGTERM (a
+# session's log-out) or SIGINT (Ctrl+C); a maximised window comes back maximised, and
+# un-maximised it returns to the normal frame it had before.
 #
 #   window_on_desktop.sh REPO APP
 set -u
 repo=${1:?usage: window_on_desktop.sh REPO APP}
 app=${2:?usage: window_on_desktop.sh REPO APP}
-failures=0
-check() { # description, expected, actual
-    if [[ "$2" != "$3" ]]; then
-        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-        failures=$((failures + 1))
-    else
-        printf 'ok   %s\n' "$1"
-    fi
-}
+source "$(dirname "$0")/checks.sh"
 
 settings=$(mktemp -d)
 app_pid= wm_pid= virtual_display_pid=
@@ -77,4 +70,4 @@ sleep 1.5
 check "un-maximised, it has its normal frame" "$left" "$(frame)"
 kill -TERM "$app_pid"; wait "$app_pid"; app_pid=
 
-[[ $failures == 0 ]]
+checks_verdict
