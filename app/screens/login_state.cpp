@@ -92,11 +92,9 @@ void LoginState::documentRead(const Result<DocumentSnapshot> &read, const QStrin
         }
     }
     // The new converter shows the document's address, as the resume refresh would; without a
-    // text there, it starts signed out, as that refresh would leave it.
-    const QVariant userEmail = read.value().data.value(QStringLiteral("email"));
+    // text there (an empty one), it starts signed out, as that refresh would leave it.
     keepProfileAndFinish({ uid, email, username.text, createdAt.text },
-                         userEmail.typeId() == QMetaType::QString ? userEmail.toString()
-                                                                  : QString(),
+                         textField(read.value().data, QStringLiteral("email")).text,
                          QStringLiteral("Your profile could not be kept on this device: %1"));
 }
 
