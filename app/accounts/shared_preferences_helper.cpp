@@ -25,6 +25,11 @@ namespace {
 const QStringList profileKeys { QStringLiteral("id"), QStringLiteral("email"),
                                 QStringLiteral("username"), QStringLiteral("createdAt") };
 
+ServiceError writeFailed(const QString &message)
+{
+    return { QStringLiteral("preferences"), QStringLiteral("write-failed"), message };
+}
+
 // Gives the key the value, or removes it where there is none (an invalid QVariant).
 void setOrRemove(QSettings &settings, const QString &key, const QVariant &value)
 {
@@ -50,9 +55,8 @@ void SharedPreferencesHelper::set(const QString &key, const QString &value, QObj
         setOrRemove(*settings, key, previous);
     Result<Done> result = written
         ? Result<Done>(Done {})
-        : Result<Done>(ServiceError {
-            QStringLiteral("preferences"), QStringLiteral("write-failed"),
-            QStringLiteral("The preferences store could not keep \"%1\".").arg(key) });
+        : Result<Done>(
+            writeFailed(QStringLiteral("The preferences store could not keep \"%1\".").arg(key)));
     completeLater(context, std::move(done), std::move(result));
 }
 
@@ -87,11 +91,9 @@ void SharedPreferencesHelper::removeProfile(QObject *context, Completion<Done> d
         return;
     }
     restoreProfile(before); // as for a failed write: nothing of it may land later
-    completeLater<Done>(context, std::move(done),
-                        ServiceError { QStringLiteral("preferences"),
-                                       QStringLiteral("write-failed"),
-                                       QStringLiteral("The preferences store could not remove the "
-                                                      "profile.") });
+    completeLater<Done>(
+        context, std::move(done),
+        writeFailed(QStringLiteral("The preferences store could not remove the profile.")));
 }
 
 void SharedPreferencesHelper::setID(const QString &id, QObject *context, Completion<Done> done)
