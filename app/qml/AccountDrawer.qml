@@ -4,8 +4,8 @@ import Mensurio
 
 // The side drawer: a panel from the left over a dimmed screen, with a header in the accent
 // colour that shows the signed-in address or "Login / Signup", a gap, and "Sign Out" and
-// "Delete account" while signed in. It is part of the converter screen, so a screen pushed over the converter covers
-// it, and it is still open when that screen goes.
+// "Delete account" while signed in. It is part of the converter screen, so a screen pushed over
+// the converter covers it, and it is still open when that screen goes.
 Item {
     id: drawer
 

@@ -5,12 +5,10 @@ import QtQuick.Layouts
 import Mensurio
 
 // The layout that the sign-in and sign-up screens share: picture, title, the two fields,
-// Submit and a link line, centred in one column; only a busy indicator while the account action
-// runs; and the screen's transient messages at the bottom.
-Page {
+// Submit and a link line, on the frame of every form screen.
+FormPage {
     id: page
 
-    required property AccountForm form
     property alias picture: pictureImage.source
     property alias linkLead: linkLine.lead
     property alias link: linkLine.link
@@ -19,8 +17,6 @@ Page {
 
     signal linkActivated()
     signal passwordResetRequested()
-
-    background: Rectangle { color: Theme.paper }
 
     // Typing starts at once, in the first field: keys go to the shown screen, not to the one it
     // covers.
@@ -35,17 +31,8 @@ Page {
             passwordField.focusInput()
     }
 
-    // Back to the screen below, as a system back button would: the screen has no control of
-    // its own for it. Not while the account action runs.
-    Shortcut {
-        sequences: [StandardKey.Back, "Escape"]
-        enabled: page.StackView.status === StackView.Active && !page.form.busy
-        onActivated: page.StackView.view.pop()
-    }
-
     Connections {
         target: page.form
-        function onTransientMessage(text) { messages.show(text) }
         function onValidated() { page.focusFirstInvalidField() }
         function onBusyChanged() {
             if (!page.form.busy && page.StackView.status === StackView.Active)
@@ -61,122 +48,92 @@ Page {
         }
     }
 
-    BusyIndicator {
-        objectName: "busyIndicator"
-        anchors.centerIn: parent
-        running: page.form.busy
-        visible: running
+    Image {
+        id: pictureImage
+        Layout.alignment: Qt.AlignHCenter
+        Layout.preferredHeight: Theme.accountPictureHeight
+        Layout.preferredWidth: Theme.accountPictureHeight
+        fillMode: Image.PreserveAspectFit
+        sourceSize.height: 2 * Theme.accountPictureHeight
+        asynchronous: true
     }
-
-    Flickable {
-        id: scroller
-        objectName: "form"
-        anchors.fill: parent
-        visible: !page.form.busy
-        contentWidth: width
-        contentHeight: Math.max(height, column.implicitHeight + 2 * Theme.spacing)
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollIndicator.vertical: ScrollIndicator { Accessible.ignored: true }
-
-        ColumnLayout {
-            id: column
-            anchors.centerIn: parent
-            width: Math.min(scroller.width - 2 * 24, Theme.contentWidth)
-            spacing: 16
-
-            Image {
-                id: pictureImage
-                Layout.alignment: Qt.AlignHCenter
-                Layout.preferredHeight: Theme.accountPictureHeight
-                Layout.preferredWidth: Theme.accountPictureHeight
-                fillMode: Image.PreserveAspectFit
-                sourceSize.height: 2 * Theme.accountPictureHeight
-                asynchronous: true
+    Label {
+        text: page.title
+        Layout.alignment: Qt.AlignHCenter
+        color: Theme.ink
+        font.pixelSize: Theme.accountTitleSize
+        font.weight: Font.Black
+    }
+    FormField {
+        id: emailField
+        objectName: "emailField"
+        Layout.fillWidth: true
+        label: "Email"
+        hint: "Enter your email address"
+        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+        text: page.form.email
+        message: page.form.emailMessage
+        onEdited: (text) => page.form.email = text
+        onAccepted: page.form.submit()
+    }
+    FormField {
+        id: passwordField
+        objectName: "passwordField"
+        Layout.fillWidth: true
+        label: "Password"
+        hint: "Enter your password"
+        inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+        isPassword: true
+        passwordHidden: page.form.passwordHidden
+        text: page.form.password
+        message: page.form.passwordMessage
+        onEdited: (text) => page.form.password = text
+        onEyeToggled: page.form.togglePasswordHidden()
+        onAccepted: page.form.submit()
+    }
+    TextLink {
+        objectName: "passwordResetLink"
+        visible: page.offersPasswordReset
+        Layout.alignment: Qt.AlignRight
+        text: "Forgot password?"
+        color: Theme.ink
+        font.underline: true
+        onActivated: page.passwordResetRequested()
+    }
+    Button {
+        id: submitButton
+        objectName: "submitButton"
+        Layout.fillWidth: true
+        text: "Submit"
+        font.capitalization: Font.MixedCase
+        Material.foreground: Theme.ink // white on the accent colour is hard to read
+        Accessible.name: text // without it, Qt 6.4 leaves this button out of the tree
+        onClicked: page.form.submit()
+        FocusRing {
+            shown: submitButton.visualFocus
+            innerRadius: 2
+        }
+        // The accent colour raised by a drawn shadow: Material's own raised background is
+        // a shader effect, which the software scene graph does not draw.
+        background: Item {
+            implicitHeight: 36
+            Rectangle { // the shadow
+                anchors.fill: parent
+                anchors.topMargin: 2
+                radius: 2
+                color: "#40000000"
             }
-            Label {
-                text: page.title
-                Layout.alignment: Qt.AlignHCenter
-                color: Theme.ink
-                font.pixelSize: Theme.accountTitleSize
-                font.weight: Font.Black
-            }
-            FormField {
-                id: emailField
-                objectName: "emailField"
-                Layout.fillWidth: true
-                label: "Email"
-                hint: "Enter your email address"
-                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                text: page.form.email
-                message: page.form.emailMessage
-                onEdited: (text) => page.form.email = text
-                onAccepted: page.form.submit()
-            }
-            FormField {
-                id: passwordField
-                objectName: "passwordField"
-                Layout.fillWidth: true
-                label: "Password"
-                hint: "Enter your password"
-                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                isPassword: true
-                passwordHidden: page.form.passwordHidden
-                text: page.form.password
-                message: page.form.passwordMessage
-                onEdited: (text) => page.form.password = text
-                onEyeToggled: page.form.togglePasswordHidden()
-                onAccepted: page.form.submit()
-            }
-            TextLink {
-                objectName: "passwordResetLink"
-                visible: page.offersPasswordReset
-                Layout.alignment: Qt.AlignRight
-                text: "Forgot password?"
-                color: Theme.ink
-                font.underline: true
-                onActivated: page.passwordResetRequested()
-            }
-            Button {
-                id: submitButton
-                objectName: "submitButton"
-                Layout.fillWidth: true
-                text: "Submit"
-                font.capitalization: Font.MixedCase
-                Material.foreground: Theme.ink // white on the accent colour is hard to read
-                Accessible.name: text // without it, Qt 6.4 leaves this button out of the tree
-                onClicked: page.form.submit()
-                FocusRing {
-                    shown: submitButton.visualFocus
-                    innerRadius: 2
-                }
-                // The accent colour raised by a drawn shadow: Material's own raised background is
-                // a shader effect, which the software scene graph does not draw.
-                background: Item {
-                    implicitHeight: 36
-                    Rectangle { // the shadow
-                        anchors.fill: parent
-                        anchors.topMargin: 2
-                        radius: 2
-                        color: "#40000000"
-                    }
-                    Rectangle {
-                        anchors.fill: parent
-                        anchors.bottomMargin: 1
-                        radius: 2
-                        color: submitButton.down ? Qt.darker(Theme.accent, 1.1) : Theme.accent
-                    }
-                }
-            }
-            LinkLine {
-                id: linkLine
-                Layout.alignment: Qt.AlignHCenter
-                onActivated: page.linkActivated()
+            Rectangle {
+                anchors.fill: parent
+                anchors.bottomMargin: 1
+                radius: 2
+                color: submitButton.down ? Qt.darker(Theme.accent, 1.1) : Theme.accent
             }
         }
     }
-
-    TransientMessage {
-        id: messages
-        objectName: "transientMessage"
+    LinkLine {
+        id: linkLine
+        Layout.alignment: Qt.AlignHCenter
+        onActivated: page.linkActivated()
     }
 }

@@ -5,30 +5,20 @@ import QtQuick.Layouts
 import Mensurio
 
 // Asks before the account is deleted: says what goes with it, takes the password and offers
-// "Delete account" and "Cancel". Only a busy indicator while the deletion runs; once the account
-// is gone, the converter below comes back signed out and says so.
-Page {
+// "Delete account" and "Cancel", on the frame of every form screen. Once the account is gone,
+// the converter below comes back signed out and says so.
+FormPage {
     id: page
 
     required property ConvertPageModel converter
-    readonly property DeleteAccountState form: DeleteAccountState {}
 
-    background: Rectangle { color: Theme.paper }
+    form: DeleteAccountState {}
 
     // The password field takes the keys, so that typing starts at once.
     StackView.onActivated: passwordField.focusInput()
 
-    function cancel() { StackView.view.pop() }
-
-    Shortcut {
-        sequences: [StandardKey.Back, "Escape"]
-        enabled: page.StackView.status === StackView.Active && !page.form.busy
-        onActivated: page.cancel()
-    }
-
     Connections {
         target: page.form
-        function onTransientMessage(text) { messages.show(text) }
         // Back to the password, once it shows again or when it is missing.
         function onValidated() {
             if (page.form.passwordMessage !== "")
@@ -41,115 +31,86 @@ Page {
         function onDeleted(message) {
             page.converter.showAccountDeleted(message)
             if (page.StackView.status === StackView.Active)
-                page.cancel()
+                page.back()
         }
     }
 
-    BusyIndicator {
-        objectName: "busyIndicator"
-        anchors.centerIn: parent
-        running: page.form.busy
-        visible: running
+    Label {
+        text: "Delete account"
+        Layout.alignment: Qt.AlignHCenter
+        color: Theme.ink
+        font.pixelSize: Theme.accountTitleSize
+        font.weight: Font.Black
     }
+    Label {
+        objectName: "explanation"
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
+        color: Theme.ink
+        text: "This deletes " + (page.form.email !== "" ? "the account " + page.form.email
+                                                        : "your account")
+              + " for good: the account itself, the profile kept with it online, and "
+              + "the copies of both on this device. Enter its password to go on."
+    }
+    FormField {
+        id: passwordField
+        objectName: "passwordField"
+        Layout.fillWidth: true
+        label: "Password"
+        hint: "Enter your password"
+        inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+        isPassword: true
+        passwordHidden: page.form.passwordHidden
+        text: page.form.password
+        message: page.form.passwordMessage
+        onEdited: (text) => page.form.password = text
+        onEyeToggled: page.form.togglePasswordHidden()
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 16
 
-    Flickable {
-        id: scroller
-        anchors.fill: parent
-        visible: !page.form.busy
-        contentWidth: width
-        contentHeight: Math.max(height, column.implicitHeight + 2 * Theme.spacing)
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollIndicator.vertical: ScrollIndicator { Accessible.ignored: true }
-
-        ColumnLayout {
-            id: column
-            anchors.centerIn: parent
-            width: Math.min(scroller.width - 2 * 24, Theme.contentWidth)
-            spacing: 16
-
-            Label {
+        // Buttons that Tab reaches, with a ring, and that Space and Return press.
+        PressableButton {
+            objectName: "cancelButton"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1 // the two share the row equally
+            text: "Cancel"
+            focusRingRadius: 2
+            background: Rectangle {
+                implicitHeight: 36
+                radius: 2
+                border.color: Theme.muted
+            }
+            contentItem: Text {
+                text: "Cancel"
+                color: Theme.ink
+                font.pixelSize: 14
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            onClicked: page.back()
+        }
+        PressableButton {
+            id: deleteButton
+            objectName: "deleteButton"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1 // the two share the row equally
+            text: "Delete account"
+            focusRingRadius: 2
+            background: Rectangle {
+                implicitHeight: 36
+                radius: 2
+                color: deleteButton.down ? Qt.darker(Theme.danger, 1.15) : Theme.danger
+            }
+            contentItem: Text {
                 text: "Delete account"
-                Layout.alignment: Qt.AlignHCenter
-                color: Theme.ink
-                font.pixelSize: Theme.accountTitleSize
-                font.weight: Font.Black
+                color: Theme.paper
+                font.pixelSize: 14
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
             }
-            Label {
-                objectName: "explanation"
-                Layout.fillWidth: true
-                wrapMode: Text.Wrap
-                color: Theme.ink
-                text: "This deletes " + (page.form.email !== "" ? "the account " + page.form.email
-                                                                : "your account")
-                      + " for good: the account itself, the profile kept with it online, and "
-                      + "the copies of both on this device. Enter its password to go on."
-            }
-            FormField {
-                id: passwordField
-                objectName: "passwordField"
-                Layout.fillWidth: true
-                label: "Password"
-                hint: "Enter your password"
-                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                isPassword: true
-                passwordHidden: page.form.passwordHidden
-                text: page.form.password
-                message: page.form.passwordMessage
-                onEdited: (text) => page.form.password = text
-                onEyeToggled: page.form.togglePasswordHidden()
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 16
-
-                // Buttons that Tab reaches, with a ring, and that Space and Return press.
-                PressableButton {
-                    objectName: "cancelButton"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1 // the two share the row equally
-                    text: "Cancel"
-                    focusRingRadius: 2
-                    background: Rectangle {
-                        implicitHeight: 36
-                        radius: 2
-                        border.color: Theme.muted
-                    }
-                    contentItem: Text {
-                        text: "Cancel"
-                        color: Theme.ink
-                        font.pixelSize: 14
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    onClicked: page.cancel()
-                }
-                PressableButton {
-                    id: deleteButton
-                    objectName: "deleteButton"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1 // the two share the row equally
-                    text: "Delete account"
-                    focusRingRadius: 2
-                    background: Rectangle {
-                        implicitHeight: 36
-                        radius: 2
-                        color: deleteButton.down ? Qt.darker(Theme.danger, 1.15) : Theme.danger
-                    }
-                    contentItem: Text {
-                        text: "Delete account"
-                        color: Theme.paper
-                        font.pixelSize: 14
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    onClicked: page.form.deleteAccount()
-                }
-            }
+            onClicked: page.form.deleteAccount()
         }
-    }
-
-    TransientMessage {
-        id: messages
-        objectName: "transientMessage"
     }
 }

@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Mensurio
+
+// What the screens with a form share: their items in one column, centred, that scrolls in a
+// window lower than it; only a busy indicator while the form's action runs; the form's transient
+// messages at the bottom; and Escape or the system's back key to the screen below, as a system
+// back button would (the screens have no control of their own for it), but not while busy.
+Page {
+    id: page
+
+    required property PasswordForm form
+    // The items of the column.
+    default property alias content: column.data
+
+    function back() { StackView.view.pop() }
+
+    background: Rectangle { color: Theme.paper }
+
+    Shortcut {
+        sequences: [StandardKey.Back, "Escape"]
+        enabled: page.StackView.status === StackView.Active && !page.form.busy
+        onActivated: page.back()
+    }
+    Connections {
+        target: page.form
+        function onTransientMessage(text) { messages.show(text) }
+    }
+
+    BusyIndicator {
+        objectName: "busyIndicator"
+        anchors.centerIn: parent
+        running: page.form.busy
+        visible: running
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "form"
+        anchors.fill: parent
+        visible: !page.form.busy
+        contentWidth: width
+        contentHeight: Math.max(height, column.implicitHeight + 2 * Theme.spacing)
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollIndicator.vertical: ScrollIndicator { Accessible.ignored: true }
+
+        ColumnLayout {
+            id: column
+            anchors.centerIn: parent
+            width: Math.min(scroller.width - 2 * 24, Theme.contentWidth)
+            spacing: 16
+        }
+    }
+
+    TransientMessage {
+        id: messages
+        objectName: "transientMessage"
+    }
+}
