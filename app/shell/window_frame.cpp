@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace mensurio {
@@ -20,12 +21,25 @@ namespace {
 const QString geometryKey = QStringLiteral("window/geometry");
 const QString maximizedKey = QStringLiteral("window/maximized");
 
+// A Wayland compositor tells its clients neither where its panels are nor where it puts a window:
+// the available area Qt reports there is the whole screen. The window leaves room for one panel,
+// as tall as those of the common desktops, so that it fits wherever the compositor places it.
+constexpr int panelRoomOnWayland = 64;
+
+bool screenShowsItsPanels()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 QRect availableArea(const QRect &geometry)
 {
     const QScreen *screen = QGuiApplication::screenAt(geometry.center());
     if (screen == nullptr)
         screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : geometry;
+    if (screen == nullptr)
+        return geometry;
+    const QRect available = screen->availableGeometry();
+    return screenShowsItsPanels() ? available : available.adjusted(0, panelRoomOnWayland, 0, 0);
 }
 
 QRect rememberedGeometry()
@@ -33,13 +47,31 @@ QRect rememberedGeometry()
     return QSettings().value(geometryKey).toRect();
 }
 
-// With the frame the window manager drew around it, the window may stick out at the top or the
-// bottom: known only once the window is shown, it moves it back in.
-void keepFrameOnScreen(QWindow &window)
+// The window manager's frame in logical pixels. Qt rounds the frame's device pixels to the nearest
+// logical one; at a fractional scale each side rounded down would leave the frame a device pixel
+// over the edge, so each side gets one pixel more there.
+QMargins frameMargins(const QWindow &window)
 {
     const QMargins margins = window.frameMargins();
+    const qreal scale = window.devicePixelRatio();
+    if (scale == std::floor(scale))
+        return margins;
+    const auto roundedUp = [](int side) { return side > 0 ? side + 1 : side; };
+    return { roundedUp(margins.left()), roundedUp(margins.top()), roundedUp(margins.right()),
+             roundedUp(margins.bottom()) };
+}
+
+// With the frame the window manager drew around it, the window may stick out at the top or the
+// bottom: known only once the window is shown, it moves it back in. The minimum size was cut to
+// the screen before the frame was known; on a screen lower than the minimum (a small one, or any
+// at a large scale) it now leaves room for the frame too, or the window could not shrink to fit.
+void keepFrameOnScreen(QWindow &window)
+{
+    const QMargins margins = frameMargins(window);
     const QRect outer = window.geometry().marginsAdded(margins);
-    const QRect fitted = fitInside(outer, availableArea(outer)).marginsRemoved(margins);
+    const QRect available = availableArea(outer);
+    window.setMinimumSize(window.minimumSize().boundedTo(available.marginsRemoved(margins).size()));
+    const QRect fitted = fitInside(outer, available).marginsRemoved(margins);
     if (fitted != window.geometry())
         window.setGeometry(fitted);
 }

@@ -20,7 +20,8 @@ QRect fitInside(const QRect &wanted, const QRect &available);
 
 // Opens window at the frame it had when the app last ended, or else at frame; either way inside
 // the available area of the screen it lands on, its frame included once the window manager has
-// given it one. The minimum size shrinks to a screen smaller than it, and the content scrolls.
+// given it one, at any scale. The minimum size shrinks to a screen smaller than it, and the
+// content scrolls. On Wayland, which keeps the panels' places to itself, it leaves room for one.
 void placeWindow(QQuickWindow &window, const WindowFrame &frame);
 
 // Shows the window maximised when it was left maximised, else as placed.

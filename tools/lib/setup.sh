@@ -10,7 +10,7 @@ MENSURIO_PACKAGES=(
     qml6-module-qtqml-workerscript qml6-module-qttest
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev qtkeychain-qt6-dev libsecret-1-0 gnome-keyring libsecret-tools dbus
-    libatspi2.0-dev at-spi2-core openbox x11-utils xdotool wmctrl
+    libatspi2.0-dev at-spi2-core openbox weston x11-utils xdotool wmctrl
     lintian appstream desktop-file-utils python3-pil imagemagick
     locales curl bc xvfb nodejs:node npm:npm openjdk-17-jre-headless:java
 )
