@@ -107,7 +107,10 @@ FormPage {
         text: "Submit"
         font.capitalization: Font.MixedCase
         Material.foreground: Theme.ink // white on the accent colour is hard to read
-        Accessible.name: text // without it, Qt 6.4 leaves this button out of the tree
+        // Without a name, Qt 6.4 leaves this button out of the tree, and without the handler a
+        // screen reader's Press does nothing, as with every button here.
+        Accessible.name: text
+        Accessible.onPressAction: submitButton.clicked()
         onClicked: page.form.submit()
         FocusRing {
             shown: submitButton.visualFocus

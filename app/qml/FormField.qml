@@ -37,7 +37,9 @@ ColumnLayout {
                                                                    : TextInput.Normal
         rightPadding: formField.isPassword ? eyeButton.width + 8 : leftPadding
         selectByMouse: true
-        Accessible.name: formField.label
+        // Its name, also while it masks its text, when Qt Quick hides the name it was given.
+        property string fieldName: formField.label
+        Accessible.name: fieldName
         // A screen reader reads the check's message with the field, as the eye reads it below.
         Accessible.description: formField.message
         onTextEdited: formField.edited(text)

@@ -3,12 +3,17 @@ import QtQuick.Templates as T
 
 // The screen's own place for short messages, at its bottom: a dark bar that shows one message
 // for a few seconds. A new message takes the place of the one shown.
+//
+// To assistive tools the bar is a notification named by its message, which screen readers speak
+// as it shows; a new message shows it afresh, so that it is spoken too.
 Rectangle {
     id: bar
 
     function show(message) {
+        visible = false
         label.text = message
         state = "shown"
+        visible = true
         hideTimer.restart()
     }
 
@@ -18,7 +23,9 @@ Rectangle {
     height: Math.max(Theme.messageBarHeight, label.implicitHeight + 2 * 14)
     color: Theme.messageBar
     opacity: 0
-    visible: opacity > 0
+    visible: false
+    Accessible.role: Accessible.Notification
+    Accessible.name: label.text
 
     T.Label {
         id: label
@@ -30,7 +37,7 @@ Rectangle {
         wrapMode: Text.Wrap
         color: Theme.paper
         font.pixelSize: 14
-        Accessible.role: Accessible.AlertMessage
+        Accessible.ignored: true // the bar speaks for it
     }
 
     Timer {
@@ -43,7 +50,16 @@ Rectangle {
         name: "shown"
         PropertyChanges { target: bar; opacity: 1 }
     }
-    transitions: Transition {
-        NumberAnimation { property: "opacity"; duration: 150 }
-    }
+    transitions: [
+        Transition {
+            to: "shown"
+            NumberAnimation { property: "opacity"; duration: 150 }
+        },
+        Transition {
+            SequentialAnimation {
+                NumberAnimation { property: "opacity"; duration: 150 }
+                PropertyAction { target: bar; property: "visible"; value: false }
+            }
+        }
+    ]
 }

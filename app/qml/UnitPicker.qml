@@ -4,8 +4,8 @@ import Mensurio
 
 // A wheel of the category's units in a panel that slides up from the bottom. Every change of the
 // centre item is reported at once; a click outside, Escape or Return closes it and changes
-// nothing more.
-Popup {
+// nothing more. To assistive tools it is a dialog named by its title, which it does not show.
+Dialog {
     id: picker
 
     property var units: []
@@ -31,11 +31,15 @@ Popup {
     modal: true
     dim: true
     focus: true
+    title: "Choose the unit"
+    header: null
+    footer: null
     onClosed: {
         if (focusBefore)
             focusBefore.forceActiveFocus()
         focusBefore = null
     }
+    padding: 12
     topPadding: 6
     bottomPadding: 0
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape

@@ -99,7 +99,8 @@ public:
         const QQuickWindow *window = item()->window();
         if (!window || !item()->isVisible())
             return {};
-        const QRectF scene = item()->mapRectToScene(item()->boundingRect());
+        // The item's own size: a text field's bounding rectangle is that of its text alone.
+        const QRectF scene = item()->mapRectToScene(QRectF(QPointF(0, 0), item()->size()));
         return { window->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize() };
     }
 
@@ -174,15 +175,14 @@ public:
         return state;
     }
 
-    // Qt Quick keeps no name for a field in password mode; such a field goes by its placeholder
-    // text then, as web pages do with a field that has no label.
+    // Qt Quick hides the name of a field in password mode; such a field goes by its fieldName.
     QString text(QAccessible::Text type) const override
     {
         if (type == QAccessible::Value)
             return shown();
         QString text = ItemElement::text(type);
         if (type == QAccessible::Name && text.isEmpty())
-            return item()->property("placeholderText").toString();
+            return item()->property("fieldName").toString();
         return text;
     }
 

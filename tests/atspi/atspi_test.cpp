@@ -27,6 +27,10 @@ public:
     AtspiAccessible *get() const { return m_object.get(); }
 
     std::string name() const { return owned(atspi_accessible_get_name(get(), nullptr)); }
+    std::string description() const
+    {
+        return owned(atspi_accessible_get_description(get(), nullptr));
+    }
     AtspiRole role() const { return atspi_accessible_get_role(get(), nullptr); }
     bool has(AtspiStateType state) const
     {
@@ -103,16 +107,54 @@ void collect(const Element &root, const std::function<bool(const Element &)> &ma
     }
 }
 
+// Waits while the bus's events reach their listeners.
 bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
+        while (g_main_context_iteration(nullptr, FALSE)) { }
         std::this_thread::sleep_for(50ms);
     }
     return true;
 }
+
+// The names of the notifications that show while it lives, as a screen reader hears of them:
+// each one that shows, or shows afresh, is spoken.
+class ShownNotifications
+{
+public:
+    ShownNotifications()
+        : m_listener(atspi_event_listener_new(&ShownNotifications::note, this, nullptr))
+    {
+        atspi_event_listener_register(m_listener, "object:state-changed:showing", nullptr);
+    }
+    ~ShownNotifications()
+    {
+        atspi_event_listener_deregister(m_listener, "object:state-changed:showing", nullptr);
+        g_object_unref(m_listener);
+    }
+    ShownNotifications(const ShownNotifications &) = delete;
+    ShownNotifications &operator=(const ShownNotifications &) = delete;
+
+    const std::vector<std::string> &names() const { return m_names; }
+
+private:
+    static void note(AtspiEvent *event, void *self)
+    {
+        if (event->detail1 == 1 && event->source != nullptr
+            && atspi_accessible_get_role(event->source, nullptr) == ATSPI_ROLE_NOTIFICATION) {
+            gchar *name = atspi_accessible_get_name(event->source, nullptr);
+            static_cast<ShownNotifications *>(self)->m_names.emplace_back(name ? name : "");
+            g_free(name);
+        }
+        g_boxed_free(ATSPI_TYPE_EVENT, event);
+    }
+
+    AtspiEventListener *m_listener;
+    std::vector<std::string> m_names;
+};
 
 class Desktop : public ::testing::Test
 {
@@ -177,6 +219,18 @@ protected:
             return frames.size() == 1 && frames.front().has(ATSPI_STATE_ACTIVE);
         });
     }
+    // From the converter through the drawer to the sign-in screen, shown.
+    void openSignIn()
+    {
+        act(ATSPI_ROLE_PUSH_BUTTON, "Settings", "Press");
+        ASSERT_TRUE(waitFor([&] { return bool(find(ATSPI_ROLE_PUSH_BUTTON, "Login / Signup")); }));
+        EXPECT_FALSE(find(ATSPI_ROLE_PUSH_BUTTON, "5")) << "keys under the open drawer";
+        act(ATSPI_ROLE_PUSH_BUTTON, "Login / Signup", "Press");
+        ASSERT_TRUE(waitFor([&] {
+            const Element password = find(ATSPI_ROLE_PASSWORD_TEXT, "Password");
+            return password && password.has(ATSPI_STATE_SHOWING);
+        }));
+    }
     void act(AtspiRole role, const std::string &name, const char *action)
     {
         Element element;
@@ -233,11 +287,14 @@ TEST_F(Desktop, ValueFieldsAreReadOnlyTextNamedByTheirUnit)
     EXPECT_TRUE(find(ATSPI_ROLE_PUSH_BUTTON, "Reset"));
 }
 
-TEST_F(Desktop, ThePickerIsAListAndNothingItCoversIsReachable)
+TEST_F(Desktop, ThePickerIsANamedDialogWithAListAndNothingItCoversIsReachable)
 {
     act(ATSPI_ROLE_PUSH_BUTTON, "kg", "Press");
     Element list;
     ASSERT_TRUE(waitFor([&] { return bool(list = find(ATSPI_ROLE_LIST, "Unit")); }));
+    const Element picker = find(ATSPI_ROLE_DIALOG, "Choose the unit");
+    ASSERT_TRUE(picker) << "the picker has no name";
+    EXPECT_EQ(picker.children().size(), 1U);
     std::vector<std::string> units;
     std::string selected;
     for (const Element &item : list.children()) {
@@ -257,16 +314,9 @@ TEST_F(Desktop, ThePickerIsAListAndNothingItCoversIsReachable)
 
 TEST_F(Desktop, TheDrawerLeadsToTheSignInScreenWhoseMaskedPasswordStaysHidden)
 {
-    act(ATSPI_ROLE_PUSH_BUTTON, "Settings", "Press");
-    ASSERT_TRUE(waitFor([&] { return bool(find(ATSPI_ROLE_PUSH_BUTTON, "Login / Signup")); }));
-    EXPECT_FALSE(find(ATSPI_ROLE_PUSH_BUTTON, "5")) << "keys under the open drawer";
-
-    act(ATSPI_ROLE_PUSH_BUTTON, "Login / Signup", "Press");
-    Element password;
-    ASSERT_TRUE(waitFor([&] {
-        password = find(ATSPI_ROLE_PASSWORD_TEXT, "Enter your password");
-        return password && password.has(ATSPI_STATE_SHOWING);
-    }));
+    ASSERT_NO_FATAL_FAILURE(openSignIn());
+    const Element password = find(ATSPI_ROLE_PASSWORD_TEXT, "Password");
+    ASSERT_TRUE(password);
     ASSERT_TRUE(password.act("SetFocus"));
     ASSERT_TRUE(waitFor([&] { return password.has(ATSPI_STATE_FOCUSED); }));
     ASSERT_TRUE(windowHoldsTheKeyboard());
@@ -276,6 +326,32 @@ TEST_F(Desktop, TheDrawerLeadsToTheSignInScreenWhoseMaskedPasswordStaysHidden)
     })) << password.text();
     for (const Element &field : all(ATSPI_ROLE_TEXT))
         EXPECT_EQ(field.text().find("secret"), std::string::npos) << field.name();
+}
+
+TEST_F(Desktop, AFailedSubmitIsSpokenAndEachFieldIsDescribedByItsMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(openSignIn());
+    ShownNotifications notifications;
+    const std::string invalid = "Invalid info. Please check your username & password!";
+    act(ATSPI_ROLE_PUSH_BUTTON, "Submit", "Press");
+    EXPECT_TRUE(waitFor([&] { return notifications.names().size() == 1; }));
+    act(ATSPI_ROLE_PUSH_BUTTON, "Submit", "Press"); // the same words again, while they show
+    EXPECT_TRUE(waitFor([&] { return notifications.names().size() == 2; }));
+    EXPECT_EQ(notifications.names(), (std::vector<std::string> { invalid, invalid }));
+
+    const Element email = find(ATSPI_ROLE_TEXT, "Email");
+    const Element password = find(ATSPI_ROLE_PASSWORD_TEXT, "Password");
+    ASSERT_TRUE(email && password);
+    EXPECT_EQ(email.description(), "Please input email address.");
+    EXPECT_EQ(password.description(), "Please input password.");
+    // Each field is where it shows, as wide as the button under it, which fills the same column.
+    const AtspiRect submit = find(ATSPI_ROLE_PUSH_BUTTON, "Submit").extents();
+    for (const Element &field : { email, password }) {
+        const AtspiRect rect = field.extents();
+        EXPECT_EQ(rect.x, submit.x) << field.name();
+        EXPECT_EQ(rect.width, submit.width) << field.name();
+        EXPECT_GE(rect.height, 30) << field.name();
+    }
 }
 
 TEST_F(Desktop, TheWindowAndEveryKeyAreOnTheScreen)
