@@ -25,13 +25,26 @@ qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick
 qml6-module-qtquick-window, qml6-module-qtqml-workerscript, qt6-qpa-plugins, libqt6sql6-sqlite")
     # The keychain's service, and the platform plugin a Wayland session without X11 needs.
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager, qt6-wayland")
-    # Debian's documentation files: the copyright and the changelog, compressed as policy says.
+    # The library sits in the program's own folder, which the loader's cache does not cover:
+    # naming the maintainer scripts keeps CPack from writing ones that run ldconfig. CPack adds
+    # only the named files that exist, and these do not.
+    set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+        ${CMAKE_BINARY_DIR}/no-maintainer-scripts/postinst
+        ${CMAKE_BINARY_DIR}/no-maintainer-scripts/postrm)
+    # Debian's documentation files and the manual pages, compressed as policy says.
     set(doc_dir ${CMAKE_BINARY_DIR}/package-doc)
     file(MAKE_DIRECTORY ${doc_dir})
     configure_file(${PROJECT_SOURCE_DIR}/deploy/debian/changelog.in ${doc_dir}/changelog @ONLY)
     execute_process(COMMAND gzip -9nf ${doc_dir}/changelog)
     install(FILES ${PROJECT_SOURCE_DIR}/deploy/debian/copyright ${doc_dir}/changelog.gz
         DESTINATION share/doc/mensurio)
+    install(FILES ${PROJECT_SOURCE_DIR}/deploy/debian/lintian-overrides
+        DESTINATION share/lintian/overrides RENAME mensurio)
+    foreach(page IN ITEMS mensurio mensurio-convert)
+        configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page}.1.in ${doc_dir}/${page}.1 @ONLY)
+        execute_process(COMMAND gzip -9nf ${doc_dir}/${page}.1)
+        install(FILES ${doc_dir}/${page}.1.gz DESTINATION share/man/man1)
+    endforeach()
 endif()
 
 include(CPack)

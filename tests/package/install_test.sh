@@ -22,7 +22,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 (cd "$build" && cpack -G DEB -B "$scratch" > "$scratch/cpack.log") || { cat "$scratch/cpack.log"; fail "cpack"; }
 deb=$(ls "$scratch"/mensurio_*.deb)
-lintian --fail-on error --no-tag-display-limit "$deb" 2> /dev/null || fail "lintian reports errors"
+# Every tag lintian knows, pedantic ones too: no error or warning, and the binaries hardened.
+lintian -EvIL +pedantic --tag-display-limit 0 "$deb" > "$scratch/lintian.log" 2> /dev/null || true
+if grep -E '^(E|W): |hardening' "$scratch/lintian.log"; then
+    fail "lintian reports the tags above"
+fi
 # Without it a Wayland session with no X11 has no window system the app can use.
 dpkg-deb -f "$deb" Recommends | grep -qw qt6-wayland || fail "qt6-wayland is not recommended"
 
@@ -49,6 +53,15 @@ in_virtual_display 1024x768 env QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=dis
 grep -q '^first frame$' "$scratch/run.log" || { cat "$scratch/run.log"; fail "no first frame"; }
 grep -q '^Accounts: project demo-mensurio, authentication at http://127.0.0.1:9099' "$scratch/run.log" \
     || { cat "$scratch/run.log"; fail "no line naming the accounts' project and hosts"; }
+
+# Each program has its manual page, which names every option its help names.
+for program in mensurio mensurio-convert; do
+    page=/usr/share/man/man1/$program.1.gz
+    [[ -f $page ]] || fail "no manual page $program(1)"
+    for option in $("$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+        zcat "$page" | sed 's/\\-/-/g' | grep -q -- "$option" || fail "$program(1) does not name $option"
+    done
+done
 
 desktop-file-validate /usr/share/applications/org.mensurio.Mensurio.desktop || fail "desktop entry"
 appstreamcli validate --no-net /usr/share/metainfo/org.mensurio.Mensurio.metainfo.xml > "$scratch/as.log" \
