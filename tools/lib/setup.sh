@@ -1,18 +1,24 @@
 # Sourced by tools/run and tools/test: installs what a fresh Debian 12 machine lacks.
 
-# Debian packages the build and the tests need; "package:command" is needed only when the
-# command is not already on the PATH from elsewhere.
-MENSURIO_PACKAGES=(
-    build-essential cmake ninja-build
+# Debian packages, in two lists; "package:command" is needed only when the command is not
+# already on the PATH from elsewhere. What building and running the app need, the local account
+# services included:
+MENSURIO_BUILD_PACKAGES=(
+    build-essential cmake ninja-build pkgconf:pkg-config
     qt6-base-dev libqt6sql6-sqlite qt6-declarative-dev qt6-qpa-plugins
     qml6-module-qtqml qml6-module-qtquick qml6-module-qtquick-controls
     qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
-    qml6-module-qtqml-workerscript qml6-module-qttest
-    libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-    libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev qtkeychain-qt6-dev libsecret-1-0 gnome-keyring libsecret-tools dbus
+    qml6-module-qtqml-workerscript
+    libxcb1-dev qtkeychain-qt6-dev libsecret-1-0
+    curl nodejs:node npm:npm openjdk-17-jre-headless:java
+)
+# and what the tests, the benchmarks and the package's checks add.
+MENSURIO_TEST_PACKAGES=(
+    qml6-module-qttest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+    libxcb-damage0-dev libxcb-xtest0-dev gnome-keyring libsecret-tools dbus
     libatspi2.0-dev at-spi2-core openbox weston x11-utils xdotool wmctrl
     lintian appstream desktop-file-utils python3-pil imagemagick
-    locales curl bc xvfb nodejs:node npm:npm openjdk-17-jre-headless:java
+    locales bc xvfb
 )
 
 mensurio_missing_packages() {
@@ -26,9 +32,10 @@ mensurio_missing_packages() {
     done
 }
 
+# mensurio_install_packages PACKAGE...: installs those of them that are missing.
 mensurio_install_packages() {
     local missing
-    mapfile -t missing < <(mensurio_missing_packages "${MENSURIO_PACKAGES[@]}")
+    mapfile -t missing < <(mensurio_missing_packages "$@")
     [[ ${#missing[@]} -eq 0 ]] && return 0
     if [[ $(id -u) -ne 0 ]]; then
         echo "Missing Debian packages: ${missing[*]}" >&2
