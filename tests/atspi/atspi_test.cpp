@@ -330,8 +330,9 @@ TEST_F(Desktop, TheDrawerLeadsToTheSignInScreenWhoseMaskedPasswordStaysHidden)
 
 TEST_F(Desktop, AFailedSubmitIsSpokenAndEachFieldIsDescribedByItsMessage)
 {
-    ASSERT_NO_FATAL_FAILURE(openSignIn());
+    // Listening first: the app learns of a new listener over the bus, a moment later.
     ShownNotifications notifications;
+    ASSERT_NO_FATAL_FAILURE(openSignIn());
     const std::string invalid = "Invalid info. Please check your username & password!";
     act(ATSPI_ROLE_PUSH_BUTTON, "Submit", "Press");
     EXPECT_TRUE(waitFor([&] { return notifications.names().size() == 1; }));

@@ -178,8 +178,15 @@ TEST_F(AccountRefreshTest, ADisabledOrDeletedAccountIsSignedOutAtTheNextResume)
         SCOPED_TRACE(change.line.toStdString());
         const QString email = uniqueEmail();
         const User user = accountWithDocument(email);
+        // The resume's reads end before the account changes: the next resume's reads would share
+        // one still on its way, and its answer would come from before the change. Every
+        // subscription handles the reload's event, and the new one its first event too.
+        const auto handledBefore = log.count("isLogin: true");
         resume();
-        ASSERT_TRUE(waitFor([&] { return model()->isLogin(); }));
+        const auto subscriptions = log.count("app resumed!");
+        ASSERT_TRUE(waitFor(
+            [&] { return log.count("isLogin: true") >= handledBefore + 1 + subscriptions; }));
+        ASSERT_TRUE(model()->isLogin());
 
         (services.*change.change)(user.uid);
         failDocumentCalls(HostileServer::Mode::errorStatus, 401);
