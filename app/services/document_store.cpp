@@ -197,10 +197,14 @@ void DocumentStore::get(const DocumentReference &document, QObject *context,
     request->method = "GET";
     request->url = urlOf(document);
     request->onAuthError = [answerAll](const ServiceError &error) { answerAll(error); };
-    // The device's copy is kept even when every caller has gone.
-    request->onAnswer = [this, cacheKey, answerAll](const HttpResponse &response) {
-        answerAll(snapshotOf(response, cacheKey));
-    };
+    // The device's copy is kept even when every caller has gone, but not from a read that a
+    // write of the document has overtaken (it ended the read's sharing): its answer is older
+    // than what the write left.
+    request->onAnswer
+        = [this, cacheKey, readKey, readers, answerAll](const HttpResponse &response) {
+              const bool newest = m_readsInFlight.value(readKey) == readers;
+              answerAll(snapshotOf(response, cacheKey, newest));
+          };
     sendAuthorized(request);
 }
 
@@ -217,16 +221,16 @@ void DocumentStore::stopSharingReadsOf(const QString &cacheKey)
 }
 
 Result<DocumentSnapshot> DocumentStore::snapshotOf(const HttpResponse &response,
-                                                   const QString &cacheKey)
+                                                   const QString &cacheKey, bool keepCopy)
 {
     const bool persist = m_settings.persistenceEnabled;
     if (const auto document = response.isSuccess() ? documentOf(response.body) : std::nullopt) {
-        if (persist)
+        if (persist && keepCopy)
             m_cache.store(cacheKey, { compactJson(document->fields) });
         return DocumentSnapshot { true, document->data, false };
     }
     if (isMissingDocument(response)) {
-        if (persist)
+        if (persist && keepCopy)
             m_cache.store(cacheKey, { std::nullopt });
         return DocumentSnapshot {};
     }

@@ -63,7 +63,7 @@ private:
 // user's ID token). With persistence on, every document read or written is kept on the device.
 // A read asked for while the same read (same document, same user) is on its way shares its
 // answer, so the server sees one read however many callers ask at once; a write of the document
-// makes later reads ask the server again.
+// makes later reads ask the server again, and leaves the device's copy to the write.
 class DocumentStore : public QObject
 {
     Q_OBJECT
@@ -108,9 +108,10 @@ private:
     // fresh one. The handler runs with the answer, or with the error of getting a token.
     void sendAuthorized(const std::shared_ptr<Request> &request);
     void sendWithToken(const std::shared_ptr<Request> &request, const QString &idToken);
-    // A read's outcome: the server's document, which the device's copy then holds, or that copy
-    // when the server could not be used.
-    Result<DocumentSnapshot> snapshotOf(const HttpResponse &response, const QString &cacheKey);
+    // A read's outcome: the server's document, which the device's copy then holds when keepCopy
+    // says so, or that copy when the server could not be used.
+    Result<DocumentSnapshot> snapshotOf(const HttpResponse &response, const QString &cacheKey,
+                                        bool keepCopy);
     // A deletion's outcome; the device's copy goes once the server has confirmed it.
     Result<Done> deletionOf(const HttpResponse &response, const QString &cacheKey);
     QUrl urlOf(const DocumentReference &document) const;

@@ -182,6 +182,55 @@ TEST_F(DocumentStoreTest, ReadsAskedForAtOnceShareOneRequest)
     EXPECT_EQ(forwarder.requests() - before, 2);
 }
 
+// A read that was on its way when the document was written or deleted answers its caller, but
+// the device keeps what the write left: the read's answer is older.
+TEST_F(DocumentStoreTest, AReadOvertakenByAWriteLeavesTheDevicesCopyToTheWrite)
+{
+    struct Case
+    {
+        const char *write;
+        std::function<Result<Done>(Clients &)> overtake;
+        bool copyLeft;
+    };
+    const std::vector<Case> cases {
+        { "set", [&](Clients &c) { return c.set(uid, userDocument(uid, email)); }, true },
+        { "remove", [&](Clients &c) { return c.remove(uid); }, false },
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.write);
+        // The read's answer, a document of another address, comes a byte at a time.
+        HostileServer server(HostileServer::Mode::drip);
+        server.setTarget(clients.config.firestoreEmulatorHost);
+        server.setDripInterval(2);
+        auto config = clients.config;
+        config.firestoreEmulatorHost = server.hostAndPort();
+        Clients device(config);
+        ASSERT_TRUE(device.signIn(email).ok());
+        QObject context;
+        std::optional<Result<DocumentSnapshot>> read;
+        device.store.collection("users").doc(uid).get(&context,
+                                                      [&](const auto &answer) { read = answer; });
+        ASSERT_TRUE(waitFor([&] { return server.requests() == 1; }));
+        server.setMode(HostileServer::Mode::forward);
+        ASSERT_TRUE(test.overtake(device).ok());
+        ASSERT_TRUE(waitFor([&] { return read.has_value(); }));
+        ASSERT_TRUE(read->ok()) << read->error().toString().toStdString();
+        EXPECT_EQ(read->value().data.value("email"), "someone-else@example.com");
+
+        config.firestoreEmulatorHost = closedPort();
+        Clients offline(config, device.folder.filePath("cache.sqlite"));
+        ASSERT_TRUE(offline.signIn(email).ok());
+        const auto copy = offline.get(uid);
+        if (test.copyLeft) {
+            ASSERT_TRUE(copy.ok()) << copy.error().toString().toStdString();
+            EXPECT_EQ(copy.value().data, userDocument(uid, email));
+        } else {
+            ASSERT_FALSE(copy.ok());
+            EXPECT_EQ(copy.error().code, "unavailable");
+        }
+    }
+}
+
 TEST_F(DocumentStoreTest, TheCacheAnswersWhileTheServerFailsOrIsGone)
 {
     ASSERT_TRUE(clients.set(uid, userDocument(uid, email)).ok());
