@@ -37,7 +37,7 @@ bool isToken(const QString &text)
     return isAsciiWord(text, QLatin1StringView("-_+/=."));
 }
 
-// The outcome of a call whose answer says nothing but that it was done: a JSON object. Any other
+// The outcome of a call whose answer is a JSON object, before what the object says: any other
 // answer with a success status is not the service's.
 Result<Done> acknowledgement(const HttpResponse &response)
 {
@@ -255,13 +255,13 @@ void AuthClient::reload(QObject *context, Completion<Done> done)
 {
     postIdToken(QStringLiteral("accounts:lookup"), context, std::move(done),
                 [this](const HttpResponse &response, quint64 sessionNumber) -> Result<Done> {
-                    const QJsonDocument answer = QJsonDocument::fromJson(response.body);
-                    const auto users = answer.object().value(QLatin1String("users")).toArray();
+                    if (Result<Done> answered = acknowledgement(response); !answered.ok())
+                        return answered;
+                    const auto users = QJsonDocument::fromJson(response.body)
+                                           .object()
+                                           .value(QLatin1String("users"))
+                                           .toArray();
                     const auto user = users.isEmpty() ? QJsonObject() : users.at(0).toObject();
-                    if (!response.isSuccess())
-                        return authError(response);
-                    if (!answer.isObject()) // whatever its status said, not the service's
-                        return authErrorWithCode(QStringLiteral("internal-error"));
                     if (users.isEmpty())
                         return authErrorWithCode(QStringLiteral("user-not-found"));
                     if (user.value(QLatin1String("disabled")).toBool())
