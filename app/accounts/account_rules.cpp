@@ -67,10 +67,15 @@ QString emailRuleMessage(const QString &email)
     return {};
 }
 
+QString passwordPresenceMessage(const QString &password)
+{
+    return password.isEmpty() ? QStringLiteral("Please input password.") : QString();
+}
+
 QString passwordRuleMessage(const QString &password)
 {
     if (password.isEmpty())
-        return QStringLiteral("Please input password.");
+        return passwordPresenceMessage(password);
     if (!matchesPasswordPattern(password))
         return QStringLiteral("Password must contain at least:\none uppercase, one lowercase, "
                               "\none digit and one special character. \nMinimum 8 characters is "

@@ -16,4 +16,8 @@ QString emailRuleMessage(const QString &email);
 // capital, one ASCII small letter, one digit and one of ! @ # $ & * ~.
 QString passwordRuleMessage(const QString &password);
 
+// The first part of that rule alone, for a password that is checked by the service only (the
+// account's own, asked for again): it must not be empty.
+QString passwordPresenceMessage(const QString &password);
+
 } // namespace mensurio

@@ -1,6 +1,7 @@
 #include "delete_account_state.h"
 
 #include "accounts/account_messages.h"
+#include "accounts/account_rules.h"
 #include "accounts/local_profile.h"
 #include "services/cloud_services.h"
 
@@ -18,7 +19,7 @@ void DeleteAccountState::deleteAccount()
 {
     if (busy())
         return;
-    setPasswordMessage(password().isEmpty() ? QStringLiteral("Please input password.") : QString());
+    setPasswordMessage(passwordPresenceMessage(password()));
     emit validated();
     if (!passwordMessage().isEmpty()) {
         emit transientMessage(passwordMessage());
