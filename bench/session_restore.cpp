@@ -10,6 +10,7 @@
 #include "app_bench_support.h"
 #include "screens/convert_page_model.h"
 #include "services/cloud_services.h"
+#include "services/profile_id.h"
 #include "shell/app_startup.h"
 
 #include <QElapsedTimer>
@@ -115,6 +116,7 @@ int main(int argc, char *argv[])
         await<Done>([&](QObject *context, auto done) {
             cloud.store().collection("users").doc(user.uid).set(document, context, done);
         });
+        cloud.auth().confirmSession(); // as the sign-up does once the document is written
         KeychainEntry &entry = session->keeper->entry();
         if (!waitFor([&] {
                 kept = await<std::optional<QByteArray>>(
@@ -124,8 +126,9 @@ int main(int argc, char *argv[])
             fail("the session kept in the keychain");
     }
 
-    KeychainEntry entry(QCoreApplication::applicationName(),
-                        SessionKeeper::keyFor(CloudConfig::fromResources().projectId));
+    KeychainEntry entry(
+        QCoreApplication::applicationName(),
+        SessionKeeper::keyFor(CloudConfig::fromResources().projectId, preferencesProfileId()));
     std::vector<double> withKept, without, ratios, address;
     for (int run = 0; run < runs; ++run) {
         // Alternately first, so that neither gains from going second.

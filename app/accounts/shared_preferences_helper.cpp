@@ -1,23 +1,15 @@
 #include "shared_preferences_helper.h"
 
-#include "services/private_files.h"
+#include "preferences.h"
 
 #include <QSettings>
 #include <QStringList>
 
 namespace mensurio {
 
-// A handle of its own for each write: QSettings keeps the first error it met for good, and the
-// store itself is shared and cached by Qt, so a handle is cheap.
 std::unique_ptr<QSettings> SharedPreferencesHelper::_prefs()
 {
-    auto settings = std::make_unique<QSettings>(); // the app's own store, by its name
-#ifndef Q_OS_DARWIN
-    // Here the store is a file of ours, which keeps the file's permissions when it rewrites it;
-    // on macOS the system keeps the store.
-    makePrivateFile(settings->fileName());
-#endif
-    return settings;
+    return openPreferences();
 }
 
 namespace {

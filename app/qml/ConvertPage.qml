@@ -121,8 +121,9 @@ T.Page {
     }
 
     function showLogin() { T.StackView.view.push(Qt.resolvedUrl("Login.qml")) }
-    function showDeleteAccount() {
-        T.StackView.view.push(Qt.resolvedUrl("DeleteAccount.qml"), { converter: converter })
+    function showDeleteAccount(reason) {
+        T.StackView.view.push(Qt.resolvedUrl("DeleteAccount.qml"),
+                              { converter: converter, reason: reason || "" })
     }
 
     TransientMessage {
@@ -136,6 +137,14 @@ T.Page {
             if (drawerLoader.item)
                 drawerLoader.item.close()
             messages.show(text)
+        }
+        // Asked of the screen on top only: one deletion screen is enough.
+        function onDeletionNeedsPassword(message) {
+            if (page.T.StackView.status === T.StackView.Active) {
+                if (drawerLoader.item)
+                    drawerLoader.item.close()
+                page.showDeleteAccount(message)
+            }
         }
     }
 

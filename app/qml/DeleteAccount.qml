@@ -6,16 +6,25 @@ import Mensurio
 
 // Asks before the account is deleted: says what goes with it, takes the password and offers
 // "Delete account" and "Cancel", on the frame of every form screen. Once the account is gone,
-// the converter below comes back signed out and says so.
+// the converter below comes back signed out and says so. It also finishes a deletion that the
+// app could not finish when it last stopped.
 FormPage {
     id: page
 
     required property ConvertPageModel converter
+    // Why the deletion under way could not go on by itself, shown when the screen opens.
+    property string reason
 
     form: DeleteAccountState {}
 
-    // The password field takes the keys, so that typing starts at once.
-    StackView.onActivated: passwordField.focusInput()
+    // The password field takes the keys, so that typing starts at once; the reason shows once.
+    StackView.onActivated: {
+        passwordField.focusInput()
+        if (reason !== "") {
+            form.transientMessage(reason)
+            reason = ""
+        }
+    }
 
     Connections {
         target: page.form
@@ -47,10 +56,14 @@ FormPage {
         Layout.fillWidth: true
         wrapMode: Text.Wrap
         color: Theme.ink
-        text: "This deletes " + (page.form.email !== "" ? "the account " + page.form.email
-                                                        : "your account")
-              + " for good: the account itself, the profile kept with it online, and "
-              + "the copies of both on this device. Enter its password to go on."
+        text: page.form.finishing
+              ? "Mensurio stopped before it had finished deleting the account "
+                + page.form.email + ". Enter its password to finish: the account, the profile "
+                + "kept with it online and the copies of both on this device go for good."
+              : "This deletes " + (page.form.email !== "" ? "the account " + page.form.email
+                                                          : "your account")
+                + " for good: the account itself, the profile kept with it online, and "
+                + "the copies of both on this device. Enter its password to go on."
     }
     FormField {
         id: passwordField

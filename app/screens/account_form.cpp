@@ -1,6 +1,8 @@
 #include "account_form.h"
 
 #include "accounts/account_rules.h"
+#include "accounts/pending_deletion.h"
+#include "accounts/time_stamp.h"
 
 namespace mensurio {
 
@@ -39,16 +41,91 @@ bool AccountForm::checkEmailAlone()
     return m_emailMessage.isEmpty();
 }
 
-void AccountForm::keepProfileAndFinish(const LocalProfile &profile, const QString &userEmail,
-                                       const QString &failureText)
+void AccountForm::readDocument(CloudServices &cloud, const QString &uid,
+                               std::function<void(const DocumentSnapshot &)> read)
 {
-    writeLocalProfile(profile, this, [this, userEmail, failureText](const Result<Done> &written) {
-        if (!written.ok()) {
-            endAction(failureText.arg(written.error().toString()));
+    cloud.store()
+        .collection(QStringLiteral("users"))
+        .doc(uid)
+        .get(this, [this, &cloud, read = std::move(read)](const Result<DocumentSnapshot> &result) {
+            if (!result.ok()) {
+                failAfterSignIn(cloud,
+                                QStringLiteral("Your profile could not be loaded: %1")
+                                    .arg(result.error().toString()));
+            } else if (!result.value().exists && result.value().fromCache) {
+                // Only the service can say that there is no document: the device's copy may be
+                // older than the document.
+                failAfterSignIn(cloud,
+                                QStringLiteral("Your profile could not be loaded: the "
+                                               "service cannot be reached."));
+            } else {
+                read(result.value());
+            }
+        });
+}
+
+void AccountForm::writeDocumentAndFinish(CloudServices &cloud, const LocalProfile &profile,
+                                         const QString &failureText)
+{
+    const QVariantMap document {
+        { QStringLiteral("id"), profile.id },
+        { QStringLiteral("email"), profile.email },
+        { QStringLiteral("username"), profile.username },
+        { QStringLiteral("createdAt"), profile.createdAt },
+    };
+    cloud.store()
+        .collection(QStringLiteral("users"))
+        .doc(profile.id)
+        .set(document, this, [this, &cloud, profile, failureText](const Result<Done> &stored) {
+            if (!stored.ok()) {
+                failAfterSignIn(cloud, failureText.arg(stored.error().toString()));
+                return;
+            }
+            // The address the document now holds, as the resume refresh would show it.
+            keepProfileAndFinish(cloud, profile, profile.email, failureText);
+        });
+}
+
+void AccountForm::completeUnfinishedAccount(CloudServices &cloud, const User &user,
+                                            const QString &email)
+{
+    cloud.auth().reload(this, [this, &cloud, user, email](const Result<AccountDetails> &account) {
+        if (!account.ok()) {
+            failAfterSignIn(cloud,
+                            QStringLiteral("Your profile could not be made: %1")
+                                .arg(account.error().toString()));
             return;
         }
-        emit finished(userEmail);
+        const auto createdAt = account.value().createdAt;
+        writeDocumentAndFinish(cloud,
+                               { user.uid, email, email.section(u'@', 0, 0),
+                                 createdAt ? timeStampText(*createdAt) : currentTimeStampText() },
+                               QStringLiteral("Your profile could not be saved: %1"));
     });
+}
+
+void AccountForm::keepProfileAndFinish(CloudServices &cloud, const LocalProfile &profile,
+                                       const QString &userEmail, const QString &failureText)
+{
+    writeLocalProfile(
+        profile, this,
+        [this, &cloud, uid = profile.id, userEmail, failureText](const Result<Done> &written) {
+            if (!written.ok()) {
+                failAfterSignIn(cloud, failureText.arg(written.error().toString()));
+                return;
+            }
+            cloud.auth().confirmSession();
+            // Signing in to an account whose deletion was under way keeps it.
+            if (const auto deletion = PendingDeletion::read(); deletion && deletion->uid == uid)
+                PendingDeletion::clear();
+            emit finished(userEmail);
+        });
+}
+
+void AccountForm::failAfterSignIn(CloudServices &cloud, const QString &message)
+{
+    cloud.auth().signOut();
+    endAction(message);
 }
 
 } // namespace mensurio

@@ -2,9 +2,11 @@
 
 #include "accounts/local_profile.h"
 #include "password_form.h"
+#include "services/cloud_services.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 namespace mensurio {
 
@@ -46,11 +48,27 @@ protected:
     // Checks the e-mail field alone, for an action that needs no password; a failure shows its
     // message under the field and at the bottom of the screen.
     bool checkEmailAlone();
-    // The last step of a successful action: writes the local profile, then finished() with the
-    // address to show. A failed write ends the action with failureText, whose %1 takes the
-    // error's text.
-    void keepProfileAndFinish(const LocalProfile &profile, const QString &userEmail,
-                              const QString &failureText);
+
+    // The steps that end an action once it has signed in. A step that fails ends the session
+    // with it, so that no session is left that the converter does not show, and ends the action
+    // with failureText, whose %1 takes the error's text.
+    //
+    // Reads the signed-in user's document; read gets it, or an error when the service could not
+    // say whether it exists.
+    void readDocument(CloudServices &cloud, const QString &uid,
+                      std::function<void(const DocumentSnapshot &)> read);
+    // Writes the user document of the profile, then finishes as keepProfileAndFinish() does.
+    void writeDocumentAndFinish(CloudServices &cloud, const LocalProfile &profile,
+                                const QString &failureText);
+    // An account whose document was never written (its sign-up was cut short) gets the one its
+    // sign-up would have written: the address typed here, and the moment the account was made.
+    void completeUnfinishedAccount(CloudServices &cloud, const User &user, const QString &email);
+    // Writes the local profile, keeps the session across restarts from now on, and tells that
+    // the action succeeded with the address to show.
+    void keepProfileAndFinish(CloudServices &cloud, const LocalProfile &profile,
+                              const QString &userEmail, const QString &failureText);
+    // Ends the session this action has started, and the action with the message.
+    void failAfterSignIn(CloudServices &cloud, const QString &message);
 
 private:
     QString m_email;

@@ -14,6 +14,9 @@ AccountRefresh::AccountRefresh(ConvertPageState &state, CloudServices &cloud, QO
     if (qGuiApp != nullptr)
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
                 &AccountRefresh::applicationStateChanged);
+    // However the session ends (here, on another screen, or refused by the service), no drawer
+    // goes on offering a session that is not there.
+    connect(&m_cloud.auth(), &AuthClient::sessionEnded, this, [this] { m_state.clearLogin(); });
 }
 
 void AccountRefresh::applicationStateChanged(Qt::ApplicationState state)
@@ -40,7 +43,7 @@ void AccountRefresh::refresh()
             return;
         }
         if (online.value()) {
-            m_cloud.auth().reload(this, [](const Result<Done> &reloaded) {
+            m_cloud.auth().reload(this, [](const Result<AccountDetails> &reloaded) {
                 if (reloaded.ok())
                     qDebug("User reloaded successfully.");
                 else

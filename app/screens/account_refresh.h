@@ -13,7 +13,8 @@ namespace mensurio {
 // Keeps a converter screen's drawer up to date with the signed-in user. Each time the app comes
 // back to the foreground it writes "app resumed!" and, after the next frame, reloads the user
 // when signed in and online, and subscribes to the user's changes; each change loads the user's
-// document into the state. The subscriptions are children of this object and end with it.
+// document into the state. The subscriptions are children of this object and end with it. When
+// the session ends, by whatever way, the state shows it signed out.
 class AccountRefresh : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "convert_page_model.h"
 
+#include "accounts/account_recovery.h"
+
 namespace mensurio {
 namespace {
 
@@ -20,6 +22,12 @@ ConvertPageModel::ConvertPageModel(QObject *parent) : QObject(parent)
     m_state.addListener([this] { emit changed(); });
     if (CloudServices *cloud = CloudServices::current())
         m_accountRefresh = new AccountRefresh(m_state, *cloud, this);
+    if (AccountRecovery *recovery = AccountRecovery::current()) {
+        connect(recovery, &AccountRecovery::accountDeleted, this,
+                &ConvertPageModel::showAccountDeleted);
+        connect(recovery, &AccountRecovery::deletionNeedsPassword, this,
+                &ConvertPageModel::deletionNeedsPassword);
+    }
     // The focus of a row is part of what the screen shows.
     for (auto *handles : { &m_state.massFocus(), &m_state.lengthFocus() }) {
         for (auto &focus : *handles)

@@ -1,28 +1,29 @@
 #pragma once
 
+#include "accounts/account_deletion.h"
 #include "password_form.h"
-#include "services/auth_client.h"
 
 namespace mensurio {
 
-// The account deletion screen's state. The deletion runs in an order that running it again
-// always finishes: sign in again with the password (the service deletes an account only after a
-// recent sign-in), delete the user's document, delete the account, then remove what this device
-// keeps of it. Never the account first: its document would be left to nobody who may delete it.
-// A step that fails stops there, and the screen says which.
+// The account deletion screen's state: takes the password and runs the deletion, which says
+// which step failed when one does. Opened while a deletion is under way (the app stopped in the
+// middle of one), it finishes that one, for the account it was deleting.
 // The base is named in full: QML's type registration reads it as written.
 class DeleteAccountState : public mensurio::PasswordForm
 {
     Q_OBJECT
     QML_ELEMENT
 
-    // The signed-in account's address, or empty when nobody is signed in.
+    // The address of the account to delete, or empty when there is none.
     Q_PROPERTY(QString email READ email CONSTANT)
+    // Whether a deletion is under way already, left unfinished when the app last stopped.
+    Q_PROPERTY(bool finishing READ finishing CONSTANT)
 
 public:
     explicit DeleteAccountState(QObject *parent = nullptr);
 
     const QString &email() const { return m_email; }
+    bool finishing() const { return m_finishing; }
 
     // "Delete account": checks that a password was typed, then deletes.
     Q_INVOKABLE void deleteAccount();
@@ -33,12 +34,9 @@ signals:
     void deleted(const QString &message);
 
 private:
-    void signedInAgain(CloudServices &cloud, const User &user,
-                       const Result<UserCredential> &signedIn);
-    void documentDeleted(CloudServices &cloud, const QString &uid, const Result<Done> &removed);
-    void accountDeleted(const QString &uid, const Result<Done> &deletion);
-
     QString m_email;
+    bool m_finishing = false;
+    AccountDeletion *m_deletion = nullptr; // a child; none without cloud services
 };
 
 } // namespace mensurio

@@ -49,13 +49,10 @@ void LoginState::logInUser(const QString &email, const QString &password)
                     QStringLiteral("The service did not name the account. Please try again."));
                 return;
             }
-            const QString uid = signedIn.value().user->uid;
-            cloud->store()
-                .collection(QStringLiteral("users"))
-                .doc(uid)
-                .get(this, [this, uid, email](const Result<DocumentSnapshot> &read) {
-                    documentRead(read, uid, email);
-                });
+            const User user = *signedIn.value().user;
+            readDocument(*cloud, user.uid, [this, cloud, user, email](const auto &document) {
+                documentRead(*cloud, document, user, email);
+            });
         });
 }
 
@@ -70,31 +67,25 @@ void LoginState::sendPasswordReset()
         email(), this, [this](const Result<Done> &sent) { endAction(passwordResetMessage(sent)); });
 }
 
-void LoginState::documentRead(const Result<DocumentSnapshot> &read, const QString &uid,
-                              const QString &email)
+void LoginState::documentRead(CloudServices &cloud, const DocumentSnapshot &document,
+                              const User &user, const QString &email)
 {
-    if (!read.ok()) {
-        endAction(
-            QStringLiteral("Your profile could not be loaded: %1").arg(read.error().toString()));
+    if (!document.exists) {
+        completeUnfinishedAccount(cloud, user, email);
         return;
     }
-    if (!read.value().exists) {
-        endAction(QStringLiteral("No profile was found for this account, so signing in could not "
-                                 "finish."));
-        return;
-    }
-    const TextField username = textField(read.value().data, QStringLiteral("username"));
-    const TextField createdAt = textField(read.value().data, QStringLiteral("createdAt"));
-    for (const TextField *field : { &username, &createdAt }) {
+    // "email" too: the converter shows the account by it, and could not show this session.
+    const TextField username = textField(document.data, QStringLiteral("username"));
+    const TextField createdAt = textField(document.data, QStringLiteral("createdAt"));
+    const TextField shownEmail = textField(document.data, QStringLiteral("email"));
+    for (const TextField *field : { &username, &createdAt, &shownEmail }) {
         if (!field->problem.isEmpty()) {
-            endAction(field->problem);
+            failAfterSignIn(cloud, field->problem);
             return;
         }
     }
-    // The new converter shows the document's address, as the resume refresh would; without a
-    // text there (an empty one), it starts signed out, as that refresh would leave it.
-    keepProfileAndFinish({ uid, email, username.text, createdAt.text },
-                         textField(read.value().data, QStringLiteral("email")).text,
+    // The new converter shows the document's address, as the resume refresh would.
+    keepProfileAndFinish(cloud, { user.uid, email, username.text, createdAt.text }, shownEmail.text,
                          QStringLiteral("Your profile could not be kept on this device: %1"));
 }
 

@@ -17,7 +17,8 @@ public:
     explicit LoginState(QObject *parent = nullptr);
 
     // The sign-in action. A refused sign-in, and any later step that fails, bring the form back
-    // with a message; a result that arrives after the screen is gone is dropped.
+    // with a message, signed out; a result that arrives after the screen is gone is dropped. An
+    // account without its document gets it, as its sign-up would have written it.
     void logInUser(const QString &email, const QString &password);
     // "Forgot password?": checks the e-mail field, then asks the service to send the address an
     // e-mail that resets its password, busy as for a sign-in.
@@ -27,7 +28,7 @@ protected:
     void start(const QString &email, const QString &password) override;
 
 private:
-    void documentRead(const Result<DocumentSnapshot> &read, const QString &uid,
+    void documentRead(CloudServices &cloud, const DocumentSnapshot &document, const User &user,
                       const QString &email);
 };
 

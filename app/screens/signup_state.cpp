@@ -19,9 +19,13 @@ void SignupState::signUpUser(const QString &email, const QString &password)
     if (cloud == nullptr)
         return;
     cloud->auth().createUserWithEmailAndPassword(
-        email, password, this, [this, cloud, email](const Result<UserCredential> &created) {
+        email, password, this,
+        [this, cloud, email, password](const Result<UserCredential> &created) {
             if (!created.ok()) {
-                endAction(signUpFailureMessage(created.error()));
+                if (created.error().code == QLatin1String("email-already-in-use"))
+                    finishIfUnfinished(*cloud, email, password, created.error());
+                else
+                    endAction(signUpFailureMessage(created.error()));
                 return;
             }
             if (!created.value().user) {
@@ -36,28 +40,30 @@ void SignupState::signUpUser(const QString &email, const QString &password)
 void SignupState::accountCreated(CloudServices &cloud, const User &user, const QString &email)
 {
     // One time stamp for the document and the local profile, so that both hold the same text.
-    const LocalProfile profile { user.uid, email, email.section(u'@', 0, 0),
-                                 currentTimeStampText() };
-    const QVariantMap document {
-        { QStringLiteral("id"), profile.id },
-        { QStringLiteral("email"), profile.email },
-        { QStringLiteral("username"), profile.username },
-        { QStringLiteral("createdAt"), profile.createdAt },
-    };
-    cloud.store()
-        .collection(QStringLiteral("users"))
-        .doc(user.uid)
-        .set(document, this, [this, profile](const Result<Done> &stored) {
-            if (!stored.ok()) {
-                endAction(QStringLiteral("Your account was made, but its profile could not be "
-                                         "saved: %1")
-                              .arg(stored.error().toString()));
+    writeDocumentAndFinish(cloud,
+                           { user.uid, email, email.section(u'@', 0, 0), currentTimeStampText() },
+                           QStringLiteral("Your account was made, but its profile could not be "
+                                          "saved: %1 Log in to finish it."));
+}
+
+void SignupState::finishIfUnfinished(CloudServices &cloud, const QString &email,
+                                     const QString &password, const ServiceError &inUse)
+{
+    cloud.auth().signInWithEmailAndPassword(
+        email, password, this,
+        [this, &cloud, email, inUse](const Result<UserCredential> &signedIn) {
+            if (!signedIn.ok() || !signedIn.value().user) {
+                endAction(signUpFailureMessage(inUse));
                 return;
             }
-            // The address the document now holds, as the resume refresh would show it.
-            keepProfileAndFinish(profile, profile.email,
-                                 QStringLiteral("Your account was made, but its profile could "
-                                                "not be kept on this device: %1"));
+            const User user = *signedIn.value().user;
+            readDocument(cloud, user.uid,
+                         [this, &cloud, user, email, inUse](const DocumentSnapshot &document) {
+                             if (document.exists)
+                                 failAfterSignIn(cloud, signUpFailureMessage(inUse));
+                             else
+                                 completeUnfinishedAccount(cloud, user, email);
+                         });
         });
 }
 

@@ -17,7 +17,9 @@ public:
     explicit SignupState(QObject *parent = nullptr);
 
     // The sign-up action. A refused account, and any later step that fails, bring the form back
-    // with a message; a result that arrives after the screen is gone is dropped.
+    // with a message, signed out; a result that arrives after the screen is gone is dropped. An
+    // address in use whose account never got its document (a sign-up of these texts cut short,
+    // or whose answer was lost and the request sent again) is finished instead.
     void signUpUser(const QString &email, const QString &password);
 
 protected:
@@ -25,6 +27,10 @@ protected:
 
 private:
     void accountCreated(CloudServices &cloud, const User &user, const QString &email);
+    // The address is in use: signs in with the two texts to see whether its account is one
+    // whose sign-up never finished, and finishes it; otherwise the address is taken.
+    void finishIfUnfinished(CloudServices &cloud, const QString &email, const QString &password,
+                            const ServiceError &inUse);
 };
 
 } // namespace mensurio

@@ -48,6 +48,41 @@ Result<Done> acknowledgement(const HttpResponse &response)
     return Done {};
 }
 
+// Whether the service's answer to a lookup means the session is over, as the official clients
+// take it: the account is gone or disabled, or its tokens are no longer good.
+bool endsSession(const ServiceError &error)
+{
+    static const QStringList codes { QStringLiteral("user-not-found"),
+                                     QStringLiteral("user-disabled"),
+                                     QStringLiteral("user-token-expired"),
+                                     QStringLiteral("invalid-refresh-token") };
+    return codes.contains(error.code);
+}
+
+// The account in a lookup's answer, or the error it amounts to.
+Result<AccountDetails> accountDetailsOf(const HttpResponse &response)
+{
+    if (Result<Done> answered = acknowledgement(response); !answered.ok())
+        return answered.error();
+    const auto users
+        = QJsonDocument::fromJson(response.body).object().value(QLatin1String("users")).toArray();
+    if (users.isEmpty())
+        return authErrorWithCode(QStringLiteral("user-not-found"));
+    const QJsonObject user = users.at(0).toObject();
+    if (user.value(QLatin1String("disabled")).toBool())
+        return authErrorWithCode(QStringLiteral("user-disabled"));
+    AccountDetails details { { user.value(QLatin1String("localId")).toString(),
+                               user.value(QLatin1String("email")).toString() },
+                             std::nullopt };
+    // Milliseconds since 1970, as a text.
+    bool isNumber = false;
+    const qint64 createdAt
+        = user.value(QLatin1String("createdAt")).toString().toLongLong(&isNumber);
+    if (isNumber && createdAt > 0)
+        details.createdAt.emplace(std::chrono::milliseconds(createdAt));
+    return details;
+}
+
 // When a token that arrived now with the given lifetime is due for its refresh.
 QDeadlineTimer refreshDueAfter(const QString &expiresIn)
 {
@@ -123,7 +158,7 @@ void AuthClient::signOut()
 
 std::optional<KeptSession> AuthClient::keptSession() const
 {
-    if (!m_session)
+    if (!m_session || !m_session->confirmed)
         return std::nullopt;
     return KeptSession { m_session->user, m_session->refreshToken };
 }
@@ -131,11 +166,19 @@ std::optional<KeptSession> AuthClient::keptSession() const
 void AuthClient::restoreSession(const KeptSession &kept)
 {
     // No ID token yet: the first call that needs one fetches it.
-    setSession(Session { kept.user, {}, kept.refreshToken, {} });
+    setSession(Session { kept.user, {}, kept.refreshToken, {}, true });
+}
+
+void AuthClient::confirmSession()
+{
+    if (!m_session || std::exchange(m_session->confirmed, true))
+        return;
+    emit keptSessionChanged();
 }
 
 void AuthClient::setSession(std::optional<Session> session)
 {
+    const bool ended = m_session && !session;
     m_session = std::move(session);
     ++m_sessionNumber;
     // Requests waiting for the old session's token have no session left to be served by.
@@ -143,6 +186,8 @@ void AuthClient::setSession(std::optional<Session> session)
     scheduleRefresh();
     emit userChanged();
     emit keptSessionChanged();
+    if (ended)
+        emit sessionEnded();
 }
 
 void AuthClient::scheduleRefresh()
@@ -203,7 +248,7 @@ void AuthClient::refreshToken()
                  finishTokenRequests(authErrorWithCode(QStringLiteral("internal-error")));
              } else if (const auto error = authError(response);
                         error.code == QLatin1String("invalid-refresh-token")) {
-                 explainRefusedRefresh();
+                 explainRefusedRefresh(error);
              } else if (response.status >= 500 || response.status == 429) {
                  finishTokenRequests(error); // the service's trouble: the session may recover
              } else {
@@ -214,17 +259,22 @@ void AuthClient::refreshToken()
 
 void AuthClient::endRefusedSession(const ServiceError &error)
 {
-    emit sessionRefused(error);
+    emit sessionRefused(m_session->user, error);
     const quint64 sessionNumber = m_sessionNumber;
     finishTokenRequests(error); // the refusal itself, not the "no-current-user" of an ended one
     if (sessionNumber == m_sessionNumber && m_session) // unless a caller has ended it already
         setSession(std::nullopt);
 }
 
-void AuthClient::explainRefusedRefresh()
+void AuthClient::explainRefusedRefresh(const ServiceError &refusal)
 {
     // The Authentication emulator refuses the refresh of a deleted account as an invalid refresh
-    // token, where the service answers USER_NOT_FOUND; looking the account up tells them apart.
+    // token, where the service answers USER_NOT_FOUND; looking the account up with the last ID
+    // token tells them apart. A restored session has none yet, so the refusal stands as it is.
+    if (m_session->idToken.isEmpty()) {
+        endRefusedSession(refusal);
+        return;
+    }
     m_session->refreshing = true;
     const QJsonObject request { { QStringLiteral("idToken"), m_session->idToken } };
     post(m_config.identityToolkitUrl(QStringLiteral("accounts:lookup")), jsonContent,
@@ -251,27 +301,21 @@ void AuthClient::finishTokenRequests(const Result<QString> &result)
     }
 }
 
-void AuthClient::reload(QObject *context, Completion<Done> done)
+void AuthClient::reload(QObject *context, Completion<AccountDetails> done)
 {
-    postIdToken(QStringLiteral("accounts:lookup"), context, std::move(done),
-                [this](const HttpResponse &response, quint64 sessionNumber) -> Result<Done> {
-                    if (Result<Done> answered = acknowledgement(response); !answered.ok())
-                        return answered;
-                    const auto users = QJsonDocument::fromJson(response.body)
-                                           .object()
-                                           .value(QLatin1String("users"))
-                                           .toArray();
-                    const auto user = users.isEmpty() ? QJsonObject() : users.at(0).toObject();
-                    if (users.isEmpty())
-                        return authErrorWithCode(QStringLiteral("user-not-found"));
-                    if (user.value(QLatin1String("disabled")).toBool())
-                        return authErrorWithCode(QStringLiteral("user-disabled"));
-                    if (sessionNumber == m_sessionNumber && m_session) {
-                        m_session->user.email = user.value(QLatin1String("email")).toString();
-                        emit userChanged();
-                    }
-                    return Done {};
-                });
+    postIdToken<AccountDetails>(QStringLiteral("accounts:lookup"), context, std::move(done),
+                                [this](const HttpResponse &response, quint64 sessionNumber) {
+                                    Result<AccountDetails> found = accountDetailsOf(response);
+                                    if (sessionNumber != m_sessionNumber || !m_session)
+                                        return found;
+                                    if (found.ok()) {
+                                        m_session->user.email = found.value().user.email;
+                                        emit userChanged();
+                                    } else if (endsSession(found.error())) {
+                                        endRefusedSession(found.error());
+                                    }
+                                    return found;
+                                });
 }
 
 void AuthClient::sendPasswordResetEmail(const QString &email, QObject *context,
@@ -287,17 +331,21 @@ void AuthClient::sendPasswordResetEmail(const QString &email, QObject *context,
 
 void AuthClient::deleteCurrentUser(QObject *context, Completion<Done> done)
 {
-    postIdToken(QStringLiteral("accounts:delete"), context, std::move(done),
-                [this](const HttpResponse &response, quint64 sessionNumber) {
-                    Result<Done> result = acknowledgement(response);
-                    if (result.ok() && sessionNumber == m_sessionNumber)
-                        setSession(std::nullopt);
-                    return result;
-                });
+    postIdToken<Done>(QStringLiteral("accounts:delete"), context, std::move(done),
+                      [this](const HttpResponse &response, quint64 sessionNumber) {
+                          Result<Done> result = acknowledgement(response);
+                          if (!result.ok()
+                              && result.error().code == QLatin1String("user-not-found"))
+                              result = Done {};
+                          if (result.ok() && sessionNumber == m_sessionNumber && m_session)
+                              setSession(std::nullopt);
+                          return result;
+                      });
 }
 
-void AuthClient::postIdToken(const QString &method, QObject *context, Completion<Done> done,
-                             AnswerHandler answered)
+template<typename T>
+void AuthClient::postIdToken(const QString &method, QObject *context, Completion<T> done,
+                             AnswerHandler<T> answered)
 {
     idToken(false, this,
             [this, method, caller = QPointer<QObject>(context), done = std::move(done),
@@ -312,7 +360,7 @@ void AuthClient::postIdToken(const QString &method, QObject *context, Completion
                 post(m_config.identityToolkitUrl(method), jsonContent, jsonBody(request), this,
                      [caller, done, answered,
                       sessionNumber = m_sessionNumber](const HttpResponse &response) {
-                         const Result<Done> result = answered(response, sessionNumber);
+                         const Result<T> result = answered(response, sessionNumber);
                          if (caller)
                              done(result);
                      });

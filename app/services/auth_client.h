@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <chrono>
 #include <optional>
 
 namespace mensurio {
@@ -25,6 +26,14 @@ struct UserCredential
     std::optional<User> user;
 };
 
+// What the service knows of the signed-in account beyond the user.
+struct AccountDetails
+{
+    User user;
+    // When the account was made, if the service says.
+    std::optional<std::chrono::sys_time<std::chrono::milliseconds>> createdAt;
+};
+
 // What restores a session after a restart: the user and the refresh token, from which a new ID
 // token is fetched when a call first needs one. It is a secret, for the system keychain only.
 struct KeptSession
@@ -38,8 +47,9 @@ struct KeptSession
 // E-mail and password accounts at the Identity Toolkit and Secure Token REST APIs. Calls
 // complete on this object's thread; a completion whose context object is gone is dropped. The
 // session lives in memory; keptSession() and restoreSession() let it outlast the process, and
-// writing it anywhere is the caller's business. A refresh that the service refuses (the account
-// disabled or deleted, the token revoked) ends the session, as the official clients do.
+// writing it anywhere is the caller's business. A refresh or a reload that the service refuses
+// (the account disabled or deleted, the token expired or revoked) ends the session, as the
+// official clients do.
 class AuthClient : public QObject
 {
     Q_OBJECT
@@ -55,25 +65,33 @@ public:
     void createUserWithEmailAndPassword(const QString &email, const QString &password,
                                         QObject *context, Completion<UserCredential> done);
     std::optional<User> currentUser() const;
-    // Refreshes the current user from the service; tells the user-change subscribers on success.
-    void reload(QObject *context, Completion<Done> done);
+    // Refreshes the current user from the service and gives what it knows of the account; tells
+    // the user-change subscribers on success.
+    void reload(QObject *context, Completion<AccountDetails> done);
     void signOut();
     // Asks the service to e-mail the address a link that sets a new password. New projects
     // answer alike whether or not the address has an account; older ones say "user-not-found".
     void sendPasswordResetEmail(const QString &email, QObject *context, Completion<Done> done);
     // Deletes the signed-in account at the service, then ends its session as a sign-out does.
-    // The service wants a recent sign-in for it ("requires-recent-login" otherwise).
+    // The service wants a recent sign-in for it ("requires-recent-login" otherwise). An account
+    // that is gone already counts as deleted: the answer to a first request may have been lost,
+    // and the request sent again.
     void deleteCurrentUser(QObject *context, Completion<Done> done);
 
     // Calls the handler with the present user soon after this call (not inside it), then at
     // every sign-in, sign-out, token change and successful reload, until owner is destroyed.
     void userChanges(QObject *owner, UserHandler handler);
 
-    // The present session's user and refresh token, if there is a session.
+    // The present session's user and refresh token, if there is a session worth keeping across
+    // restarts: a restored one, or one whose account step has confirmed it.
     std::optional<KeptSession> keptSession() const;
     // Starts the kept session as the current one, as a sign-in does; its first call fetches an ID
     // token with the refresh token.
     void restoreSession(const KeptSession &kept);
+    // The account step that signed in has finished (the user's document and profile are in
+    // place), so the session is worth keeping. Until then a sign-in or sign-up lasts only while
+    // the app runs: one cut short must not come back at the next start without its document.
+    void confirmSession();
 
     // The current user's ID token for a request, refreshed first when its refresh is due (five
     // minutes before it expires) or when forceRefresh is set. A refused refresh fails with the
@@ -84,8 +102,11 @@ signals:
     void userChanged();
     // What keptSession() returns has changed: a sign-in, a sign-out, a new refresh token.
     void keptSessionChanged();
-    // The service refused to refresh the session's token, so the session ends.
-    void sessionRefused(const mensurio::ServiceError &error);
+    // Nobody is signed in any more: a sign-out, a deletion or a refused session.
+    void sessionEnded();
+    // The service refused the user's session (the account gone or disabled, its token expired or
+    // revoked), so it ends.
+    void sessionRefused(const mensurio::User &user, const mensurio::ServiceError &error);
 
 private:
     struct Session
@@ -94,6 +115,7 @@ private:
         QString idToken;
         QString refreshToken;
         QDeadlineTimer refreshDue; // the ID token is used until then (see refreshDelayFor)
+        bool confirmed = false; // see confirmSession()
         // A refresh of this session's token is on its way. It belongs to the session, so that
         // a new session never waits for the answer of one that has ended.
         bool refreshing = false;
@@ -108,7 +130,7 @@ private:
                       QObject *context, Completion<UserCredential> done);
     void setSession(std::optional<Session> session);
     void refreshToken();
-    void explainRefusedRefresh();
+    void explainRefusedRefresh(const ServiceError &refusal);
     // Tells of the refusal, hands it to the waiting requests, then ends the session.
     void endRefusedSession(const ServiceError &error);
     void finishTokenRequests(const Result<QString> &result);
@@ -118,9 +140,11 @@ private:
     // Sends the current ID token to an Identity Toolkit method; answered makes the outcome of the
     // answer, given the number of the session the call was made in. A failure to get the token
     // is the outcome as it is.
-    using AnswerHandler = std::function<Result<Done>(const HttpResponse &, quint64 sessionNumber)>;
-    void postIdToken(const QString &method, QObject *context, Completion<Done> done,
-                     AnswerHandler answered);
+    template<typename T>
+    using AnswerHandler = std::function<Result<T>(const HttpResponse &, quint64 sessionNumber)>;
+    template<typename T>
+    void postIdToken(const QString &method, QObject *context, Completion<T> done,
+                     AnswerHandler<T> answered);
 
     CloudConfig m_config;
     HttpClient &m_http;

@@ -134,6 +134,11 @@ void DocumentReference::remove(QObject *context, Completion<Done> done) const
     m_store.remove(*this, context, std::move(done));
 }
 
+bool DocumentReference::forgetLocalCopy() const
+{
+    return m_store.forgetLocalCopy(*this);
+}
+
 CollectionReference::CollectionReference(DocumentStore &store, QString collectionId)
     : m_store(store), m_collectionId(std::move(collectionId))
 { }
@@ -309,6 +314,15 @@ void DocumentStore::remove(const DocumentReference &document, QObject *context,
             done(deleted);
     };
     sendAuthorized(request);
+}
+
+bool DocumentStore::forgetLocalCopy(const DocumentReference &document)
+{
+    if (!isValidPath(document))
+        return true; // there is no such copy
+    const QString cacheKey = cacheKeyOf(document);
+    stopSharingReadsOf(cacheKey); // a read on its way would put it back
+    return m_cache.remove(cacheKey);
 }
 
 Result<Done> DocumentStore::deletionOf(const HttpResponse &response, const QString &cacheKey)

@@ -41,6 +41,9 @@ public:
     // Deletes the document ("delete" in other clients) and the device's copy of it. A document
     // that is not there counts as deleted.
     void remove(QObject *context, Completion<Done> done) const;
+    // Forgets the device's copy of the document, leaving the server's alone: for an account
+    // that is gone. False when the copy could not be removed.
+    bool forgetLocalCopy() const;
 
 private:
     DocumentStore &m_store;
@@ -101,6 +104,7 @@ private:
     void set(const DocumentReference &document, const QVariantMap &fields, QObject *context,
              Completion<Done> done);
     void remove(const DocumentReference &document, QObject *context, Completion<Done> done);
+    bool forgetLocalCopy(const DocumentReference &document);
     // Reads in flight are known by document and user; a write ends the sharing of a document's.
     QString readKeyOf(const QString &cacheKey) const;
     void stopSharingReadsOf(const QString &cacheKey);

@@ -8,17 +8,24 @@
 namespace mensurio {
 
 SessionKeeper::SessionKeeper(AuthClient &auth, const QString &service, const QString &projectId,
-                             QObject *parent)
-    : QObject(parent), m_auth(auth), m_entry(service, keyFor(projectId))
+                             const QString &profileId, QObject *parent)
+    : QObject(parent), m_auth(auth), m_entry(service, keyFor(projectId, profileId)),
+      m_sharedEntry(service, sharedKeyFor(projectId))
 {
     connect(&m_auth, &AuthClient::keptSessionChanged, this, &SessionKeeper::keep);
-    connect(&m_auth, &AuthClient::sessionRefused, this, [](const ServiceError &error) {
-        qDebug().noquote() << "The service refused the session (" + error.code
-                + "); signed out, and the kept session is removed.";
-    });
+    connect(&m_auth, &AuthClient::sessionRefused, this,
+            [](const User & /*user*/, const ServiceError &error) {
+                qDebug().noquote() << "The service refused the session (" + error.code
+                        + "); signed out, and the kept session is removed.";
+            });
 }
 
-QString SessionKeeper::keyFor(const QString &projectId)
+QString SessionKeeper::keyFor(const QString &projectId, const QString &profileId)
+{
+    return sharedKeyFor(projectId) + QLatin1Char(':') + profileId;
+}
+
+QString SessionKeeper::sharedKeyFor(const QString &projectId)
 {
     return QStringLiteral("session:") + projectId;
 }
@@ -42,24 +49,50 @@ std::optional<KeptSession> SessionKeeper::decode(const QByteArray &secret)
     return session;
 }
 
-void SessionKeeper::restore()
+void SessionKeeper::restore(const QString &profileUid)
 {
-    m_entry.read(this, [this](const Result<std::optional<QByteArray>> &read) {
-        if (!read.ok()) {
-            giveUp(read.error());
-            return;
-        }
-        m_stored = read.value();
-        const auto session = read.value() ? decode(*read.value()) : std::nullopt;
-        if (read.value() && !session)
-            qDebug("The kept session cannot be read; it is removed.");
-        if (session && !m_auth.currentUser()) {
-            qDebug("The kept session is restored.");
-            m_auth.restoreSession(*session);
+    m_entry.read(this, [this, profileUid](const Result<std::optional<QByteArray>> &found) {
+        if (!found.ok()) {
+            giveUp(found.error());
+            emit restoreFinished();
         } else {
-            keep(); // the entry follows the present session, or its absence
+            m_stored = found.value();
+            if (!found.value() && !profileUid.isEmpty())
+                takeOverSharedEntry(profileUid);
+            else
+                use(found.value());
         }
     });
+}
+
+void SessionKeeper::takeOverSharedEntry(const QString &profileUid)
+{
+    m_sharedEntry.read(this, [this, profileUid](const Result<std::optional<QByteArray>> &found) {
+        const auto session = found.ok() && found.value() ? decode(*found.value()) : std::nullopt;
+        if (!session || session->user.uid != profileUid) {
+            use(std::nullopt); // another profile's, or nobody's
+            return;
+        }
+        qDebug("The session kept for every profile is now this profile's own.");
+        // Removed first: should the app stop in between, the session is lost, never shared.
+        m_sharedEntry.remove(this, [this, secret = *found.value()](const Result<Done> &removed) {
+            use(removed.ok() ? std::optional(secret) : std::nullopt);
+        });
+    });
+}
+
+void SessionKeeper::use(const std::optional<QByteArray> &secret)
+{
+    const auto session = secret ? decode(*secret) : std::nullopt;
+    if (secret && !session)
+        qDebug("The kept session cannot be read; it is removed.");
+    if (session && !m_auth.currentUser()) {
+        qDebug("The kept session is restored.");
+        m_auth.restoreSession(*session);
+    } else {
+        keep(); // the entry follows the present session, or its absence
+    }
+    emit restoreFinished();
 }
 
 void SessionKeeper::keep()

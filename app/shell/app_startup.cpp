@@ -1,8 +1,10 @@
 #include "app_startup.h"
 
+#include "accounts/shared_preferences_helper.h"
 #include "environment_file.h"
 #include "screens/accessible_elements.h"
 #include "screens/after_next_frame.h"
+#include "services/profile_id.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -48,9 +50,10 @@ std::unique_ptr<AppSession> startServices(const std::optional<CloudConfig> &clou
     session->cloud = CloudServices::initialize(
         cloudConfig ? *cloudConfig
                     : CloudConfig::fromResources().withEmulatorHostsFromEnvironment());
-    session->keeper = std::make_unique<SessionKeeper>(session->cloud->auth(),
-                                                      QCoreApplication::applicationName(),
-                                                      session->cloud->config().projectId);
+    session->keeper = std::make_unique<SessionKeeper>(
+        session->cloud->auth(), QCoreApplication::applicationName(),
+        session->cloud->config().projectId, preferencesProfileId());
+    session->recovery = std::make_unique<AccountRecovery>(*session->cloud, *session->keeper);
     session->cloud->store().setSettings(
         { .persistenceEnabled = true, .ignoreUndefinedProperties = false });
     BackgroundTaskManager().start();
@@ -83,7 +86,10 @@ std::unique_ptr<AppSession> startSession(QQuickView &view,
     }
     // Not before: the first frame waits for nothing of the keychain's.
     SessionKeeper *keeper = session->keeper.get();
-    afterNextFrame(view, keeper, [keeper] { keeper->restore(); });
+    afterNextFrame(view, keeper, [keeper] {
+        keeper->restore(
+            SharedPreferencesHelper::profileSnapshot().value(QStringLiteral("id")).toString());
+    });
     return session;
 }
 

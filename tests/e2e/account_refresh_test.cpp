@@ -1,6 +1,7 @@
 // The converter screen's account refresh against the local services: the real app in a window,
 // brought back to the foreground.
 
+#include "accounts/local_profile.h"
 #include "app_fixture.h"
 
 #include <QUuid>
@@ -197,6 +198,36 @@ TEST_F(AccountRefreshTest, ADisabledOrDeletedAccountIsSignedOutAtTheNextResume)
         EXPECT_EQ(model()->userEmail(), email);
         restoreDocumentCalls();
     }
+}
+
+// An account deleted in another window or on another device: the reload at the next resume finds
+// it gone, the session ends, and the device forgets the account's profile and document.
+TEST_F(AccountRefreshTest, AnAccountDeletedElsewhereIsSignedOutAndForgottenAtTheNextResume)
+{
+    const QString email = uniqueEmail();
+    const User user = accountWithDocument(email);
+    const auto written = await<Done>([&](QObject *context, auto done) {
+        writeLocalProfile({ user.uid, email, "ada", "then" }, context, done);
+    });
+    ASSERT_TRUE(written.ok());
+    resume();
+    ASSERT_TRUE(waitFor([&] { return model()->isLogin(); }));
+    processEventsFor(300ms); // the resume's reads end before the account goes
+
+    services.deleteUser(user.uid);
+    resume();
+    ASSERT_TRUE(waitFor([&] { return !model()->isLogin(); }));
+    EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return !QSettings().contains("id"); }));
+    for (const char *key : { "email", "username", "createdAt" })
+        EXPECT_FALSE(QSettings().contains(key)) << key;
+    // With the service failing, the device has no copy of the document to answer from.
+    failDocumentCalls(HostileServer::Mode::errorStatus, 503);
+    const auto read = await<DocumentSnapshot>([&](QObject *context, auto done) {
+        session->cloud->store().collection("users").doc(user.uid).get(context, done);
+    });
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().code, "unavailable");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Signing up and signing in through the screens, against the local services.
 
+#include "accounts/time_stamp.h"
 #include "app_fixture.h"
 
 #include <QRegularExpression>
@@ -107,15 +108,13 @@ TEST_F(AccountScreensTest, SigningInTwiceFromTheConverterOnTop)
     EXPECT_EQ(home->userEmail(), email);
 }
 
-// The form comes back with the typed texts and a message, and nothing is written on the device.
+// The form comes back with the typed texts and a message, signed out, and nothing is written on
+// the device.
 TEST_F(AccountScreensTest, AFailedSignInBringsTheFormBack)
 {
-    const QString withoutDocument = uniqueEmail();
-    const auto created = await<UserCredential>([&](QObject *context, auto done) {
-        session->cloud->auth().createUserWithEmailAndPassword(withoutDocument, password, context,
-                                                              done);
-    });
-    ASSERT_TRUE(created.ok());
+    const QString email = uniqueEmail();
+    accountWithDocumentWrittenElsewhere(
+        email, { { "id", "" }, { "username", "ada" }, { "createdAt", "then" } });
     session->cloud->auth().signOut();
 
     struct Case
@@ -125,9 +124,9 @@ TEST_F(AccountScreensTest, AFailedSignInBringsTheFormBack)
         QString message;
     };
     const std::vector<Case> cases = {
-        { withoutDocument, password,
-          "No profile was found for this account, so signing in could not finish." },
-        { withoutDocument, "Wrong123!", "Wrong password provided for that user." },
+        // The converter could never show such a session: it would be one nobody can end.
+        { email, password, "Your profile could not be loaded: its \"email\" is missing." },
+        { email, "Wrong123!", "Wrong password provided for that user." },
         { uniqueEmail(), password, "No user found for that email." },
     };
     openLogin();
@@ -139,7 +138,56 @@ TEST_F(AccountScreensTest, AFailedSignInBringsTheFormBack)
         EXPECT_FALSE(formOf(top())->busy());
         EXPECT_EQ(formOf(top())->email(), failure.email);
         EXPECT_EQ(localProfile().value("id"), QVariant());
+        EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
     }
+}
+
+// An account whose sign-up was cut short before its document was written: signing in, or
+// signing up again with the same texts, writes the document its sign-up would have written,
+// with the moment the account was made, and the app goes on signed in. Signing up with the
+// address of a finished account is refused, and leaves nobody signed in.
+TEST_F(AccountScreensTest, AnAccountWithoutItsDocumentIsFinishedBySigningInOrUpAgain)
+{
+    for (const bool bySignUp : { false, true }) {
+        SCOPED_TRACE(bySignUp ? "signing up again" : "signing in");
+        const QString email = uniqueEmail();
+        const User user = account(email);
+        const auto made = await<AccountDetails>(
+            [&](QObject *context, auto done) { session->cloud->auth().reload(context, done); });
+        ASSERT_TRUE(made.ok() && made.value().createdAt.has_value());
+        session->cloud->auth().signOut();
+
+        if (bySignUp)
+            openSignup();
+        else
+            openLogin();
+        const int below = depth() - 1;
+        submit(email, password);
+        ASSERT_EQ(depth(), below + 1) << transientMessage().toStdString();
+        ASSERT_NE(converterOf(top()), nullptr);
+        EXPECT_TRUE(converterOf(top())->isLogin());
+        EXPECT_EQ(converterOf(top())->userEmail(), email);
+        const QVariantMap expected { { "id", user.uid },
+                                     { "email", email },
+                                     { "username", email.section('@', 0, 0) },
+                                     { "createdAt", timeStampText(*made.value().createdAt) } };
+        EXPECT_EQ(documentOf(user.uid).data, expected);
+        EXPECT_EQ(localProfile(), expected);
+        EXPECT_TRUE(session->cloud->auth().keptSession().has_value());
+
+        // A new start, signed out, for the next case.
+        converterOf(top())->signOut();
+        restartApp();
+    }
+
+    const QString finished = uniqueEmail();
+    accountWithDocument(finished);
+    session->cloud->auth().signOut();
+    openSignup();
+    submit(finished, password);
+    EXPECT_EQ(transientMessage(), "The account already exists. Kindly login.");
+    EXPECT_NE(formOf(top()), nullptr);
+    EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
 }
 
 // The account is made, but its document cannot be written: the user is told so, and the form
@@ -157,8 +205,11 @@ TEST_F(AccountScreensTest, TheDocumentStoreFailingDuringSignUp)
         EXPECT_TRUE(transientMessage().startsWith(
             "Your account was made, but its profile could not be saved: [firestore/"))
             << transientMessage().toStdString();
+        EXPECT_TRUE(transientMessage().endsWith(" Log in to finish it."));
         EXPECT_FALSE(formOf(top())->busy());
         EXPECT_EQ(localProfile().value("id"), QVariant());
+        // Signed out: no session is left that the converter does not show.
+        EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
         // Back to the converter screen for the next case, as a user goes back.
         for (int below = 2; below >= 1; --below) {
             QTest::keyClick(view.get(), Qt::Key_Escape);

@@ -194,7 +194,8 @@ protected:
     }
 
     // An account at the service, signed in, with the user document the app writes at sign-up,
-    // written through the app's store so that the device keeps a copy.
+    // written through the app's store so that the device keeps a copy; the session is kept, as
+    // after a sign-up.
     User accountWithDocument(const QString &email)
     {
         User user = account(email);
@@ -203,6 +204,7 @@ protected:
                 userDocument(user.uid, email), context, done);
         });
         EXPECT_TRUE(written.ok());
+        session->cloud->auth().confirmSession();
         return user;
     }
     // The same with a document of any fields, as an administrator or another program may leave

@@ -4,6 +4,7 @@
 
 #include "e2e/app_fixture.h"
 #include "services/keychain_entry.h"
+#include "services/profile_id.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -25,8 +26,9 @@ protected:
     // The app's entry as the keychain holds it now, read afresh; an error fails the test.
     std::optional<QByteArray> storedEntry()
     {
-        KeychainEntry entry(QCoreApplication::applicationName(),
-                            SessionKeeper::keyFor(CloudConfig::fromResources().projectId));
+        KeychainEntry entry(
+            QCoreApplication::applicationName(),
+            SessionKeeper::keyFor(CloudConfig::fromResources().projectId, preferencesProfileId()));
         const auto read = await<std::optional<QByteArray>>(
             [&](QObject *context, auto done) { entry.read(context, done); });
         EXPECT_TRUE(read.ok()) << read.error().toString().toStdString();

@@ -7,10 +7,11 @@
 namespace mensurio::testing {
 namespace {
 
-Result<Done> reload(AuthClient &auth)
+Result<AccountDetails> reload(AuthClient &auth)
 {
-    return await<Done>(
-        [&](QObject *context, Completion<Done> done) { auth.reload(context, std::move(done)); });
+    return await<AccountDetails>([&](QObject *context, Completion<AccountDetails> done) {
+        auth.reload(context, std::move(done));
+    });
 }
 
 Result<QString> freshToken(AuthClient &auth)
@@ -38,6 +39,15 @@ TEST(AuthClient, SignUpSignsInAndSignInFindsTheSameAccount)
     ASSERT_TRUE(signedIn.ok()) << signedIn.error().toString().toStdString();
     EXPECT_EQ(signedIn.value().user->uid, uid);
     EXPECT_EQ(clients.auth.currentUser()->email, email.toLower());
+
+    // The reload tells when the account was made: within the last minute, by this machine's clock.
+    const auto details = reload(clients.auth);
+    ASSERT_TRUE(details.ok()) << details.error().toString().toStdString();
+    EXPECT_EQ(details.value().user, clients.auth.currentUser());
+    ASSERT_TRUE(details.value().createdAt.has_value());
+    const auto age = std::chrono::system_clock::now() - *details.value().createdAt;
+    EXPECT_GE(age, 0s);
+    EXPECT_LT(age, 60s);
 }
 
 TEST(AuthClient, ReportsEachFailureWithItsCode)
@@ -96,55 +106,99 @@ TEST(AuthClient, WithEmailPrivacyOnBadCredentialsAreOneCode)
     EXPECT_EQ(unknownAddress.error().code, "invalid-credential");
 }
 
-TEST(AuthClient, ADisabledOrDeletedAccountFailsReloadAndTokenRefresh)
+// An account disabled or deleted elsewhere: the reload, or the refresh of the token, fails with
+// the account's state, and the session ends with it, as the official clients end it.
+TEST(AuthClient, ADisabledOrDeletedAccountEndsTheSessionAtReloadOrRefresh)
 {
     LocalServices services;
     for (const bool deleteIt : { false, true }) {
-        Clients clients;
-        const auto created = clients.signUp(uniqueEmail());
-        ASSERT_TRUE(created.ok());
-        ASSERT_TRUE(reload(clients.auth).ok());
-        if (deleteIt)
-            services.deleteUser(created.value().user->uid);
-        else
-            services.disableUser(created.value().user->uid);
+        for (const bool byReload : { true, false }) {
+            SCOPED_TRACE((deleteIt ? "deleted, " : "disabled, ")
+                         + std::string(byReload ? "reload" : "refresh"));
+            Clients clients;
+            const auto created = clients.signUp(uniqueEmail());
+            ASSERT_TRUE(created.ok());
+            ASSERT_TRUE(reload(clients.auth).ok());
+            std::vector<QString> refusals;
+            int ended = 0;
+            QObject::connect(&clients.auth, &AuthClient::sessionRefused,
+                             [&](const User &user, const ServiceError &error) {
+                                 EXPECT_EQ(user, created.value().user);
+                                 refusals.push_back(error.code);
+                             });
+            QObject::connect(&clients.auth, &AuthClient::sessionEnded, [&] { ++ended; });
+            if (deleteIt)
+                services.deleteUser(created.value().user->uid);
+            else
+                services.disableUser(created.value().user->uid);
 
-        const char *code = deleteIt ? "user-not-found" : "user-disabled";
-        const auto reloaded = reload(clients.auth);
-        ASSERT_FALSE(reloaded.ok());
-        EXPECT_EQ(reloaded.error().code, QLatin1String(code));
-        const auto refreshed = freshToken(clients.auth);
-        ASSERT_FALSE(refreshed.ok());
-        EXPECT_EQ(refreshed.error().code, QLatin1String(code));
+            const QString code = deleteIt ? "user-not-found" : "user-disabled";
+            const auto failure
+                = byReload ? reload(clients.auth).error() : freshToken(clients.auth).error();
+            EXPECT_EQ(failure.code, code);
+            EXPECT_EQ(clients.auth.currentUser(), std::nullopt);
+            EXPECT_EQ(refusals, std::vector { code });
+            EXPECT_EQ(ended, 1);
+        }
     }
 }
 
-// The account goes at the service, and its session with it, as after a sign-out.
+// The account goes at the service, and its session with it, as after a sign-out. An account
+// that is gone already (the answer to the first request lost, and the request sent again) counts
+// as deleted.
 TEST(AuthClient, DeletingTheAccountEndsItsSession)
 {
+    LocalServices services;
+    for (const bool goneAlready : { false, true }) {
+        SCOPED_TRACE(goneAlready ? "gone already" : "there");
+        Clients clients;
+        const QString email = uniqueEmail();
+        const auto created = clients.signUp(email);
+        ASSERT_TRUE(created.ok());
+        clients.auth.confirmSession();
+        if (goneAlready)
+            services.deleteUser(created.value().user->uid);
+        int changes = 0;
+        QObject::connect(&clients.auth, &AuthClient::userChanged, [&] { ++changes; });
+
+        const auto deleteAccount = [&] {
+            return await<Done>([&](QObject *context, Completion<Done> done) {
+                clients.auth.deleteCurrentUser(context, std::move(done));
+            });
+        };
+        const auto deleted = deleteAccount();
+        ASSERT_TRUE(deleted.ok()) << deleted.error().toString().toStdString();
+        EXPECT_FALSE(clients.auth.currentUser().has_value());
+        EXPECT_FALSE(clients.auth.keptSession().has_value());
+        EXPECT_EQ(changes, 1);
+        const auto signIn = clients.signIn(email);
+        ASSERT_FALSE(signIn.ok());
+        EXPECT_EQ(signIn.error().code, "user-not-found");
+
+        const auto again = deleteAccount(); // with nobody signed in
+        ASSERT_FALSE(again.ok());
+        EXPECT_EQ(again.error().code, "no-current-user");
+    }
+}
+
+// A session is kept across restarts only once the account step that made it confirms it; a
+// restored one is kept at once.
+TEST(AuthClient, ASessionIsWorthKeepingOnceConfirmed)
+{
     Clients clients;
-    const QString email = uniqueEmail();
-    ASSERT_TRUE(clients.signUp(email).ok());
-    int changes = 0;
-    QObject::connect(&clients.auth, &AuthClient::userChanged, [&] { ++changes; });
+    int keptChanges = 0;
+    QObject::connect(&clients.auth, &AuthClient::keptSessionChanged, [&] { ++keptChanges; });
+    ASSERT_TRUE(clients.signUp(uniqueEmail()).ok());
+    EXPECT_EQ(clients.auth.keptSession(), std::nullopt);
+    const int beforeConfirming = keptChanges;
+    clients.auth.confirmSession();
+    ASSERT_TRUE(clients.auth.keptSession().has_value());
+    EXPECT_EQ(keptChanges, beforeConfirming + 1);
+    const KeptSession kept = *clients.auth.keptSession();
 
-    const auto deleteAccount = [&] {
-        return await<Done>([&](QObject *context, Completion<Done> done) {
-            clients.auth.deleteCurrentUser(context, std::move(done));
-        });
-    };
-    const auto deleted = deleteAccount();
-    ASSERT_TRUE(deleted.ok()) << deleted.error().toString().toStdString();
-    EXPECT_FALSE(clients.auth.currentUser().has_value());
-    EXPECT_FALSE(clients.auth.keptSession().has_value());
-    EXPECT_EQ(changes, 1);
-    const auto signIn = clients.signIn(email);
-    ASSERT_FALSE(signIn.ok());
-    EXPECT_EQ(signIn.error().code, "user-not-found");
-
-    const auto again = deleteAccount(); // with nobody signed in
-    ASSERT_FALSE(again.ok());
-    EXPECT_EQ(again.error().code, "no-current-user");
+    Clients restarted;
+    restarted.auth.restoreSession(kept);
+    EXPECT_EQ(restarted.auth.keptSession(), kept);
 }
 
 TEST(AuthClient, UserChangesStartWithThePresentUserAndFollowEveryChange)

@@ -21,9 +21,11 @@ TEST(KeptSessionEntry, ReadsBackWhatItKeepsAndNothingElse)
         EXPECT_EQ(SessionKeeper::decode(entry), std::nullopt) << entry.toStdString();
 }
 
-TEST(KeptSessionEntry, OneEntryPerCloudProject)
+TEST(KeptSessionEntry, OneEntryPerCloudProjectAndProfile)
 {
-    EXPECT_EQ(SessionKeeper::keyFor("demo-mensurio"), "session:demo-mensurio");
+    EXPECT_EQ(SessionKeeper::keyFor("demo-mensurio", "0123456789abcdef"),
+              "session:demo-mensurio:0123456789abcdef");
+    EXPECT_EQ(SessionKeeper::sharedKeyFor("demo-mensurio"), "session:demo-mensurio");
 }
 
 } // namespace

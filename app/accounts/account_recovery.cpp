@@ -1,0 +1,62 @@
+#include "account_recovery.h"
+
+#include <QDebug>
+
+namespace mensurio {
+
+AccountRecovery::AccountRecovery(CloudServices &cloud, SessionKeeper &keeper, QObject *parent)
+    : QObject(parent), m_cloud(cloud), m_deletion(cloud)
+{
+    s_current = this;
+    connect(&keeper, &SessionKeeper::restoreFinished, this, &AccountRecovery::resumeDeletion);
+    connect(&cloud.auth(), &AuthClient::sessionRefused, this, &AccountRecovery::sessionRefused);
+}
+
+AccountRecovery::~AccountRecovery()
+{
+    if (s_current == this)
+        s_current = nullptr;
+}
+
+void AccountRecovery::resumeDeletion()
+{
+    const auto deletion = PendingDeletion::read();
+    if (!deletion)
+        return;
+    qDebug("A deletion of an account was under way; it goes on.");
+    m_resuming = true;
+    m_deletion.runWithSession(
+        [this, uid = deletion->uid](AccountDeletion::Outcome outcome, const QString &message) {
+            m_resuming = false;
+            if (outcome == AccountDeletion::Outcome::deleted) {
+                emit accountDeleted(message);
+                return;
+            }
+            // Whatever stopped it, its session is not shown while its document may be gone: the
+            // deletion goes on with a new sign-in.
+            if (const auto user = m_cloud.auth().currentUser(); user && user->uid == uid)
+                m_cloud.auth().signOut();
+            if (!message.isEmpty())
+                qDebug().noquote() << "The deletion needs the password to go on:" << message;
+            emit deletionNeedsPassword(message);
+        });
+}
+
+void AccountRecovery::sessionRefused(const User &user, const ServiceError &error)
+{
+    if (m_resuming || error.code != QLatin1String("user-not-found"))
+        return;
+    const auto deletion = PendingDeletion::read();
+    const bool wasDeleting = deletion && deletion->uid == user.uid;
+    AccountDeletion::forgetAccount(
+        m_cloud, user.uid, this, [this, wasDeleting](const Result<Done> &forgotten) {
+            if (!forgotten.ok())
+                qDebug().noquote() << "What the device keeps of an account that is gone could not "
+                                      "be removed:"
+                                   << forgotten.error().toString();
+            else if (wasDeleting)
+                emit accountDeleted(QStringLiteral("Your account has been deleted."));
+        });
+}
+
+} // namespace mensurio
