@@ -72,9 +72,16 @@ int main(int argc, char *argv[])
     if (commandLine.answer != mensurio::CommandLine::Answer::openWindow)
         return mensurio::printAnswer(commandLine);
     mensurio::SingleInstance instance;
-    if (instance.handOverToRunningApp()) {
+    switch (instance.handOverToRunningApp()) {
+    case mensurio::SingleInstance::HandOver::done:
         qInfo("Mensurio is running already: its window comes to the front.");
         return 0;
+    case mensurio::SingleInstance::HandOver::notAnswering:
+        std::fputs("mensurio: a running Mensurio is not answering; end it, then start again.\n",
+                   stderr);
+        return 1;
+    case mensurio::SingleInstance::HandOver::none:
+        break;
     }
     // The picture of the desktop's icons, and the desktop entry that window managers match.
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/host/icons/mensurio-256.png")));
