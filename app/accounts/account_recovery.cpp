@@ -38,7 +38,7 @@ void AccountRecovery::resumeDeletion()
                 m_cloud.auth().signOut();
             if (!message.isEmpty())
                 qDebug().noquote() << "The deletion needs the password to go on:" << message;
-            emit deletionNeedsPassword(message);
+            emit deletionNeedsPassword();
         });
 }
 

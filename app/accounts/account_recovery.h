@@ -27,7 +27,7 @@ signals:
     // The deletion under way has ended with the account gone, and the device keeps nothing of it.
     void accountDeleted(const QString &message);
     // The deletion under way can go on only with the password; nobody is signed in now.
-    void deletionNeedsPassword(const QString &message);
+    void deletionNeedsPassword();
 
 private:
     void resumeDeletion();

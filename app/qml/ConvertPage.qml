@@ -121,9 +121,8 @@ T.Page {
     }
 
     function showLogin() { T.StackView.view.push(Qt.resolvedUrl("Login.qml")) }
-    function showDeleteAccount(reason) {
-        T.StackView.view.push(Qt.resolvedUrl("DeleteAccount.qml"),
-                              { converter: converter, reason: reason || "" })
+    function showDeleteAccount() {
+        T.StackView.view.push(Qt.resolvedUrl("DeleteAccount.qml"), { converter: converter })
     }
 
     TransientMessage {
@@ -139,11 +138,11 @@ T.Page {
             messages.show(text)
         }
         // Asked of the screen on top only: one deletion screen is enough.
-        function onDeletionNeedsPassword(message) {
+        function onDeletionNeedsPassword() {
             if (page.T.StackView.status === T.StackView.Active) {
                 if (drawerLoader.item)
                     drawerLoader.item.close()
-                page.showDeleteAccount(message)
+                page.showDeleteAccount()
             }
         }
     }

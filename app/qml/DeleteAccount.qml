@@ -12,19 +12,11 @@ FormPage {
     id: page
 
     required property ConvertPageModel converter
-    // Why the deletion under way could not go on by itself, shown when the screen opens.
-    property string reason
 
     form: DeleteAccountState {}
 
-    // The password field takes the keys, so that typing starts at once; the reason shows once.
-    StackView.onActivated: {
-        passwordField.focusInput()
-        if (reason !== "") {
-            form.transientMessage(reason)
-            reason = ""
-        }
-    }
+    // The password field takes the keys, so that typing starts at once.
+    StackView.onActivated: passwordField.focusInput()
 
     Connections {
         target: page.form

@@ -80,8 +80,8 @@ signals:
     // A message for the bottom of the screen, shown for a few seconds.
     void transientMessage(const QString &text);
     // A deletion of an account under way when the app stopped can go on only with the password:
-    // the screen on top asks for it, saying why when there is a message.
-    void deletionNeedsPassword(const QString &message);
+    // the screen on top asks for it.
+    void deletionNeedsPassword();
 
 private:
     ConvertPageState::Controllers &shownControllers();

@@ -59,17 +59,23 @@ protected:
     void SetUp() override
     {
         // The local profile of these tests lives in a folder of their own.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferences.path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferencesPath());
         startInWindow();
+    }
+    virtual QString preferencesPath() const { return preferences.path(); }
+    // The services the app talks to: the local ones, its document calls through the forwarder.
+    virtual CloudConfig cloudConfig()
+    {
+        CloudConfig config = CloudConfig::fromResources();
+        storeForwarder.setTarget(config.firestoreEmulatorHost);
+        config.firestoreEmulatorHost = storeForwarder.hostAndPort();
+        return config;
     }
     // The app in a new window, as the host starts it.
     void startInWindow()
     {
         view = std::make_unique<QQuickView>();
-        CloudConfig config = CloudConfig::fromResources();
-        storeForwarder.setTarget(config.firestoreEmulatorHost);
-        config.firestoreEmulatorHost = storeForwarder.hostAndPort();
-        session = startApp(*view, config);
+        session = startApp(*view, cloudConfig());
         ASSERT_NE(session, nullptr);
         view->resize(420, 780); // the host's window
         view->show();

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sys/socket.h>
@@ -50,6 +51,15 @@ public:
 
     static constexpr qint64 oversizedBytes = qint64 { 100 } << 20;
 
+    // In forward mode, what becomes of one request, as a hook decides when it arrives: passed on
+    // and its answer handed back; held, never passed on; passed on, and its answer withheld for
+    // good; or passed on, and the client's connection reset once the answer is in, as if the
+    // answer were lost on its way.
+    enum class Passage { forward, hold, forwardThenWithhold, forwardThenDrop };
+    using RequestHook = std::function<Passage(const QByteArray &requestLine)>;
+    // Told of each answer the target gave, once it is whole and before its passage takes it.
+    using AnswerHook = std::function<void(const QByteArray &requestLine, Passage passage)>;
+
     explicit HostileServer(Mode mode, const QHostAddress &address = QHostAddress::LocalHost)
         : m_mode(mode)
     {
@@ -81,6 +91,8 @@ public:
     void setTokenLifetime(const QString &expiresIn) { m_tokenLifetime = expiresIn; }
     // How long every answer waits, in any mode, once its request is in.
     void setDelay(std::chrono::milliseconds delay) { m_delay = delay; }
+    void setRequestHook(RequestHook hook) { m_requestHook = std::move(hook); }
+    void setAnswerHook(AnswerHook hook) { m_answerHook = std::move(hook); }
     void setDripInterval(int milliseconds) { m_dripInterval = milliseconds; }
 
     int connections() const { return m_connections; }
@@ -144,7 +156,9 @@ private:
         const QByteArray half = document.left(document.size() / 2);
         switch (m_mode) {
         case Mode::forward:
-            return forward(socket, request);
+            return forward(socket, request,
+                           m_requestHook ? m_requestHook(requestLineOf(request))
+                                         : Passage::forward);
         case Mode::errorStatus: {
             const QByteArray text
                 = "Made to fail by the test: HTTP " + QByteArray::number(m_errorStatus) + ".";
@@ -155,13 +169,8 @@ private:
         }
         case Mode::silence:
             return;
-        case Mode::reset: {
-            const linger abortive { 1, 0 }; // closing with a zero linger sends a reset
-            ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER,
-                         &abortive, sizeof abortive);
-            socket->abort();
-            return;
-        }
+        case Mode::reset:
+            return resetConnection(socket);
         case Mode::redirectElsewhere:
             return redirect(socket, "http://" + m_target.toUtf8() + path);
         case Mode::redirectSameHost:
@@ -293,23 +302,33 @@ private:
         next();
     }
 
-    // Sends the request to the target on a connection of its own and hands its answer back once
-    // whole: by its length, which the emulator gives every answer, or else when the target
-    // closes. The client's connection closes after it, so that the client never sends a second
-    // request on a connection whose mode has changed meanwhile. A target that cannot be reached
-    // drops the client's connection, as a service that is down does.
-    void forward(QTcpSocket *client, const QByteArray &request)
+    // Sends the request to the target on a connection of its own, which the target is asked to
+    // close after answering, and hands its answer back once whole: by its length, or else when
+    // the target closes (the Authentication emulator sends its successes in chunks). The client's
+    // connection closes after it, so that the client never sends a second request on a
+    // connection whose mode has changed meanwhile. A target that cannot be reached drops the
+    // client's connection, as a service that is down does.
+    void forward(QTcpSocket *client, const QByteArray &request, Passage passage)
     {
+        if (passage == Passage::hold)
+            return;
         auto *upstream = new QTcpSocket(client); // goes with the client's connection
         auto answer = std::make_shared<QByteArray>();
-        const auto handBack = [client, upstream, answer] {
-            upstream->disconnect();
-            upstream->abort();
-            client->write(closingConnection(*answer));
-            closeAfterWriting(client);
-        };
+        const auto handBack
+            = [this, client, upstream, answer, passage, line = requestLineOf(request)] {
+                  upstream->disconnect();
+                  upstream->abort();
+                  if (m_answerHook)
+                      m_answerHook(line, passage);
+                  if (passage == Passage::forwardThenDrop)
+                      return resetConnection(client);
+                  if (passage == Passage::forwardThenWithhold)
+                      return;
+                  client->write(closingConnection(*answer));
+                  closeAfterWriting(client);
+              };
         connect(upstream, &QTcpSocket::connected, upstream,
-                [upstream, request] { upstream->write(request); });
+                [upstream, request] { upstream->write(closingConnection(request)); });
         connect(upstream, &QTcpSocket::readyRead, upstream, [upstream, answer, handBack] {
             *answer += upstream->readAll();
             const qsizetype headEnd = answer->indexOf("\r\n\r\n");
@@ -325,6 +344,14 @@ private:
                 });
         const qsizetype colon = m_target.lastIndexOf(QLatin1Char(':'));
         upstream->connectToHost(m_target.left(colon), m_target.mid(colon + 1).toUShort());
+    }
+
+    static void resetConnection(QTcpSocket *socket)
+    {
+        const linger abortive { 1, 0 }; // closing with a zero linger sends a reset
+        ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
+                     sizeof abortive);
+        socket->abort();
     }
 
     // An HTTP message with "Connection: close" in place of whatever its head said.
@@ -352,6 +379,8 @@ private:
     QByteArray m_received;
     QByteArray m_requestLine;
     QHash<QTcpSocket *, QByteArray> m_pending;
+    RequestHook m_requestHook;
+    AnswerHook m_answerHook;
 };
 
 } // namespace mensurio::testing
