@@ -2,6 +2,7 @@
 // services and a real Secret Service (tests/keychain/with_secret_service.sh runs these tests in a
 // private D-Bus session with GNOME Keyring unlocked, locked, or absent).
 
+#include "accounts/local_profile.h"
 #include "e2e/app_fixture.h"
 #include "services/keychain_entry.h"
 #include "services/profile_id.h"
@@ -23,16 +24,41 @@ protected:
 
     ConvertPageModel *model() const { return converterOf(top()); }
 
-    // The app's entry as the keychain holds it now, read afresh; an error fails the test.
-    std::optional<QByteArray> storedEntry()
+    // The keys of the present profile's entry, and of the one earlier versions shared.
+    static QString profileKey()
     {
-        KeychainEntry entry(
-            QCoreApplication::applicationName(),
-            SessionKeeper::keyFor(CloudConfig::fromResources().projectId, preferencesProfileId()));
+        return SessionKeeper::keyFor(CloudConfig::fromResources().projectId,
+                                     preferencesProfileId());
+    }
+    static QString sharedKey()
+    {
+        return SessionKeeper::sharedKeyFor(CloudConfig::fromResources().projectId);
+    }
+
+    // The entry as the keychain holds it now, read afresh; an error fails the test.
+    std::optional<QByteArray> storedEntry(const QString &key = profileKey())
+    {
+        KeychainEntry entry(QCoreApplication::applicationName(), key);
         const auto read = await<std::optional<QByteArray>>(
             [&](QObject *context, auto done) { entry.read(context, done); });
         EXPECT_TRUE(read.ok()) << read.error().toString().toStdString();
         return read.ok() ? read.value() : std::nullopt;
+    }
+    std::optional<QString> storedUid(const QString &key = profileKey())
+    {
+        const auto stored = storedEntry(key);
+        const auto session = stored ? SessionKeeper::decode(*stored) : std::nullopt;
+        return session ? std::optional(session->user.uid) : std::nullopt;
+    }
+
+    // Ends the app and starts it again with the preferences in the folder, a profile of its own.
+    void restartInProfile(const QString &folder)
+    {
+        endApp();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+        startInWindow();
+        resume();
+        processEventsFor(1s); // the keychain is read after the first frame
     }
 
     // The secrets of the session now signed in, for the scan at the end.
@@ -111,6 +137,63 @@ TEST_F(KeptSession, ASignInAsAnotherUserReplacesTheEntry)
     restartApp();
     ASSERT_TRUE(waitFor([&] { return model()->isLogin(); }));
     EXPECT_EQ(model()->userEmail(), second);
+}
+
+// Two profiles of one user never share a session: a new profile starts signed out, and a sign-in
+// in one leaves the other's session as it was.
+TEST_F(KeptSession, EachProfileKeepsASessionOfItsOwn)
+{
+    const User first = accountWithDocument(uniqueEmail());
+    noteSecrets();
+    ASSERT_TRUE(waitFor([&] { return storedUid() == first.uid; }));
+
+    QTemporaryDir otherProfile;
+    restartInProfile(otherProfile.path());
+    EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
+    EXPECT_FALSE(model()->isLogin());
+    const User second = accountWithDocument(uniqueEmail());
+    noteSecrets();
+    ASSERT_TRUE(waitFor([&] { return storedUid() == second.uid; }));
+
+    restartInProfile(preferences.path());
+    ASSERT_TRUE(waitFor([&] { return model()->isLogin(); }));
+    EXPECT_EQ(session->cloud->auth().currentUser()->uid, first.uid);
+    noteSecrets();
+}
+
+// Earlier versions kept one session for every profile. The profile that wrote it (its local copy
+// names the account) takes it over, once; another profile leaves it alone.
+TEST_F(KeptSession, TheSessionSharedByEarlierVersionsGoesToTheProfileThatWroteIt)
+{
+    const QString email = uniqueEmail();
+    const User user = accountWithDocument(email);
+    noteSecrets();
+    ASSERT_TRUE(waitFor([&] { return storedUid() == user.uid; }));
+    const QByteArray secret = *storedEntry();
+    const auto written = await<Done>([&](QObject *context, auto done) {
+        writeLocalProfile({ user.uid, email, "ada", "then" }, context, done);
+    });
+    ASSERT_TRUE(written.ok());
+    // As an earlier version left it: under the shared key only.
+    endApp();
+    KeychainEntry shared(QCoreApplication::applicationName(), sharedKey());
+    KeychainEntry own(QCoreApplication::applicationName(), profileKey());
+    ASSERT_TRUE(await<Done>([&](QObject *context, auto done) { own.remove(context, done); }).ok());
+    ASSERT_TRUE(await<Done>([&](QObject *context, auto done) {
+                    shared.write(secret, context, done);
+                }).ok());
+
+    QTemporaryDir otherProfile;
+    restartInProfile(otherProfile.path());
+    EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
+    EXPECT_EQ(storedUid(sharedKey()), user.uid);
+
+    restartInProfile(preferences.path());
+    ASSERT_TRUE(waitFor([&] { return model()->isLogin(); }));
+    EXPECT_EQ(session->cloud->auth().currentUser()->uid, user.uid);
+    ASSERT_TRUE(waitFor([&] { return storedUid() == user.uid; }));
+    EXPECT_EQ(storedEntry(sharedKey()), std::nullopt);
+    EXPECT_EQ(log.count("The session kept for every profile is now this profile's own."), 1);
 }
 
 // An account disabled or deleted while the app was closed: at the next start the service
