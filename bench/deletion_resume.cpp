@@ -1,0 +1,131 @@
+// A start after a deletion was cut short between the document's deletion and the account's (the
+// app killed, or ended by a log-out, in between): the time from the start until the first frame of
+// the converter shown signed out, saying "Your account has been deleted.", as the session kept in
+// the keychain lets the app finish the deletion by itself. Each run first makes an account, signs
+// it in and keeps its session, notes its deletion and deletes its document (not timed).
+//
+// Prints the median, the fastest and the slowest start over the runs.
+//
+// Usage: mensurio_deletion_resume [RUNS]   (the local services must be running, and a Secret
+//        Service: bash tests/keychain/with_secret_service.sh unlocked mensurio_deletion_resume)
+
+#include "accounts/pending_deletion.h"
+#include "app_window.h"
+#include "screens/convert_page_model.h"
+
+#include <QQuickView>
+#include <QUuid>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using namespace mensurio;
+using bench::countArgument;
+using bench::fail;
+using bench::median;
+using bench::OwnPreferences;
+using bench::waitFor;
+
+// Waits for the call's result; a call that fails ends the program.
+template<typename T, typename Call> T await(const char *what, Call call)
+{
+    std::optional<Result<T>> result;
+    QObject context;
+    call(&context, [&](const Result<T> &outcome) { result = outcome; });
+    if (!waitFor([&] { return result.has_value(); }) || !result->ok())
+        fail(what);
+    return result->value();
+}
+
+// An account signed in and kept, whose deletion went as far as its document when the app
+// stopped.
+void deletionCutShort()
+{
+    bench::AppWindow window;
+    CloudServices &cloud = *window.session->cloud;
+    const QString email
+        = QStringLiteral("resume-%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128));
+    const User user = *await<UserCredential>("the account", [&](QObject *context, auto done) {
+                           cloud.auth().createUserWithEmailAndPassword(
+                               email, QStringLiteral("Bench123!"), context, done);
+                       }).user;
+    const QVariantMap document { { "id", user.uid },
+                                 { "email", email },
+                                 { "username", email.section('@', 0, 0) },
+                                 { "createdAt", QStringLiteral("2024-11-25T08:30:12.123Z") } };
+    await<Done>("the document", [&](QObject *context, auto done) {
+        cloud.store().collection("users").doc(user.uid).set(document, context, done);
+    });
+    cloud.auth().confirmSession();
+    KeychainEntry &entry = window.session->keeper->entry();
+    if (!waitFor([&] {
+            return await<std::optional<QByteArray>>(
+                       "the keychain",
+                       [&](QObject *context, auto done) { entry.read(context, done); })
+                .has_value();
+        }))
+        fail("the session kept in the keychain");
+    if (!PendingDeletion::write({ user.uid, email }).ok())
+        fail("the note of the deletion");
+    await<Done>("the document's deletion", [&](QObject *context, auto done) {
+        cloud.store().collection("users").doc(user.uid).remove(context, done);
+    });
+}
+
+// One start, as the host makes it, until the first frame after the converter shows the account
+// deleted.
+double startUntilDeleted()
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto view = std::make_unique<QQuickView>();
+    view->setGeometry(160, 80, 420, 780);
+    const auto session = startApp(*view);
+    if (!session)
+        fail("start-up");
+    double elapsed = 0;
+    bool deleted = false;
+    QObject::connect(session->recovery.get(), &AccountRecovery::accountDeleted, view.get(),
+                     [&] { deleted = true; });
+    QObject::connect(view.get(), &QQuickWindow::frameSwapped, view.get(), [&] {
+        if (deleted && elapsed == 0)
+            elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    });
+    view->show();
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); // as for a new process
+    if (!waitFor([&] { return elapsed > 0; }))
+        fail("the deletion finished at the start");
+    auto *navigator = view->rootObject()->findChild<QQuickItem *>("navigator");
+    auto *converter = navigator->property("currentItem")
+                          .value<QQuickItem *>()
+                          ->property("converter")
+                          .value<ConvertPageModel *>();
+    if (converter->isLogin() || PendingDeletion::read().has_value())
+        fail("the converter signed out, with no deletion left");
+    QTest::qWait(200); // what the start began ends before the next
+    view.reset(); // the screens go before the services they use
+    return elapsed;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication application(argc, argv);
+    const OwnPreferences preferences;
+    const int runs = countArgument(argc, argv, 10);
+    std::vector<double> starts;
+    for (int run = 0; run < runs; ++run) {
+        deletionCutShort();
+        starts.push_back(startUntilDeleted());
+    }
+    std::printf("start to the converter shown signed out after a deletion cut short, median of "
+                "%d starts: %.1f ms (fastest %.1f ms, slowest %.1f ms)\n",
+                runs, median(starts), *std::min_element(starts.begin(), starts.end()),
+                *std::max_element(starts.begin(), starts.end()));
+    return 0;
+}
