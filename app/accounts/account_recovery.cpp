@@ -8,7 +8,7 @@ AccountRecovery::AccountRecovery(CloudServices &cloud, SessionKeeper &keeper, QO
     : QObject(parent), m_cloud(cloud), m_deletion(cloud)
 {
     s_current = this;
-    connect(&keeper, &SessionKeeper::restoreFinished, this, &AccountRecovery::resumeDeletion);
+    connect(&keeper, &SessionKeeper::restoreFinished, this, &AccountRecovery::restoreFinished);
     connect(&cloud.auth(), &AuthClient::sessionRefused, this, &AccountRecovery::sessionRefused);
 }
 
@@ -18,15 +18,20 @@ AccountRecovery::~AccountRecovery()
         s_current = nullptr;
 }
 
-void AccountRecovery::resumeDeletion()
+void AccountRecovery::restoreFinished()
 {
-    const auto deletion = PendingDeletion::read();
-    if (!deletion)
-        return;
+    if (const auto deletion = PendingDeletion::read())
+        resumeDeletion(*deletion);
+    else if (const auto user = m_cloud.auth().currentUser())
+        endSessionIfNotShown(*user);
+}
+
+void AccountRecovery::resumeDeletion(const PendingDeletion &deletion)
+{
     qDebug("A deletion of an account was under way; it goes on.");
     m_resuming = true;
     m_deletion.runWithSession(
-        [this, uid = deletion->uid](AccountDeletion::Outcome outcome, const QString &message) {
+        [this, uid = deletion.uid](AccountDeletion::Outcome outcome, const QString &message) {
             m_resuming = false;
             if (outcome == AccountDeletion::Outcome::deleted) {
                 emit accountDeleted(message);
@@ -39,6 +44,27 @@ void AccountRecovery::resumeDeletion()
             if (!message.isEmpty())
                 qDebug().noquote() << "The deletion needs the password to go on:" << message;
             emit deletionNeedsPassword();
+        });
+}
+
+void AccountRecovery::endSessionIfNotShown(const User &user)
+{
+    // The converter's own read of the document at the same time shares this one.
+    m_cloud.store()
+        .collection(QStringLiteral("users"))
+        .doc(user.uid)
+        .get(this, [this, uid = user.uid](const Result<DocumentSnapshot> &read) {
+            // Only the service can say that there is no document; an error says nothing.
+            if (!read.ok() || (!read.value().exists && read.value().fromCache))
+                return;
+            const QVariant email = read.value().data.value(QStringLiteral("email"));
+            const auto current = m_cloud.auth().currentUser();
+            if ((read.value().exists && email.typeId() == QMetaType::QString) || !current
+                || current->uid != uid)
+                return;
+            qDebug("The kept session's account has no profile to show it by; signed out. Signing "
+                   "in again makes the profile.");
+            m_cloud.auth().signOut();
         });
 }
 

@@ -10,8 +10,10 @@ namespace mensurio {
 
 // Brings the accounts back to a state their owner can use from the window after the app was
 // cut short or the service changed them: a deletion under way when the app stopped is finished
-// once the kept session is back (or the password is asked for), and an account that the service
-// says is gone is forgotten by the device. Start-up makes one, for the life of the process.
+// once the kept session is back (or the password is asked for); a kept session whose account has
+// no document the converter can show is ended, since nobody could see or end it (signing in
+// again makes the document); and an account that the service says is gone is forgotten by the
+// device. Start-up makes one, for the life of the process.
 class AccountRecovery : public QObject
 {
     Q_OBJECT
@@ -30,7 +32,9 @@ signals:
     void deletionNeedsPassword();
 
 private:
-    void resumeDeletion();
+    void restoreFinished();
+    void resumeDeletion(const PendingDeletion &deletion);
+    void endSessionIfNotShown(const User &user);
     void sessionRefused(const User &user, const ServiceError &error);
 
     CloudServices &m_cloud;

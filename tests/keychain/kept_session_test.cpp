@@ -196,6 +196,31 @@ TEST_F(KeptSession, TheSessionSharedByEarlierVersionsGoesToTheProfileThatWroteIt
     EXPECT_EQ(log.count("The session kept for every profile is now this profile's own."), 1);
 }
 
+// A kept session whose account has no document (as an earlier version could leave one, or an
+// administrator): the converter could never show it, so the next start ends it; signing in
+// then makes the document, and the app goes on signed in.
+TEST_F(KeptSession, ASessionTheConverterCannotShowIsEndedAtTheNextStart)
+{
+    const QString email = uniqueEmail();
+    const User user = account(email);
+    session->cloud->auth().confirmSession();
+    noteSecrets();
+    ASSERT_TRUE(waitFor([&] { return storedUid() == user.uid; }));
+
+    restartApp();
+    ASSERT_TRUE(waitFor([&] { return !storedEntry().has_value(); }));
+    EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
+    EXPECT_FALSE(model()->isLogin());
+
+    openLogin();
+    submit(email, password);
+    ASSERT_EQ(depth(), 2) << transientMessage().toStdString();
+    EXPECT_TRUE(model()->isLogin());
+    EXPECT_EQ(services.readDocumentAsAdmin(user.uid).status, 200);
+    noteSecrets();
+    ASSERT_TRUE(waitFor([&] { return storedUid() == user.uid; }));
+}
+
 // An account disabled or deleted while the app was closed: at the next start the service
 // refuses the kept session, which is then gone from the keychain, and the app is signed out.
 TEST_F(KeptSession, ARefusedSessionIsRemovedAndTheAppStartsSignedOut)
