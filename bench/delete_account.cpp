@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
         window.signedInAccount(
             QStringLiteral("bench-%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128)),
             password);
-        DeleteAccountState *form = window.openFromDrawer<DeleteAccountState>("deleteAccountLink");
+        auto *form = window.openFromDrawer<DeleteAccountState>("deleteAccountLink");
         form->setPassword(password);
         auto *deleteButton = window.top()->findChild<QQuickItem *>("deleteButton");
 

@@ -63,7 +63,7 @@ int main(int argc, char *argv[])
         = QStringLiteral("bench-%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128));
     const QString password = QStringLiteral("Bench123!");
     { // the account, made on the sign-up screen
-        AccountForm *login = window.openFromDrawer<AccountForm>("accountHeader");
+        auto *login = window.openFromDrawer<AccountForm>("accountHeader");
         window.click(window.top()->findChild<QQuickItem *>("link"));
         if (!waitFor([&] {
                 return window.settled()
@@ -83,7 +83,7 @@ int main(int argc, char *argv[])
         // The converter on top shows the last run's sign-in: signed out from its drawer, it
         // leads to the sign-in screen again.
         window.top()->property("converter").value<ConvertPageModel *>()->signOut();
-        AccountForm *form = window.openFromDrawer<AccountForm>("accountHeader");
+        auto *form = window.openFromDrawer<AccountForm>("accountHeader");
         form->setEmail(email);
         form->setPassword(password);
         auto *submit = window.top()->findChild<QQuickItem *>("submitButton");

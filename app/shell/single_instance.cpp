@@ -71,7 +71,7 @@ bool peerIsThisUser(const QLocalSocket & /*socket*/)
 // folder of the app's own data, which is made so.
 QString socketFolder()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (isPrivateFolder(runtime))
         return runtime;
     const QString own = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
@@ -124,7 +124,8 @@ SingleInstance::HandOver SingleInstance::handOverToRunningApp()
     socket.write(raiseRequest);
     QByteArray pending;
     while (!deadline.hasExpired()) {
-        if (!socket.bytesAvailable() && !socket.waitForReadyRead(deadline.remainingTime()))
+        if (!socket.bytesAvailable()
+            && !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
             break;
         const auto line = lineFrom(socket, pending);
         if (!line)
