@@ -2,15 +2,20 @@
 
 // What the programs that measure the app in a window share.
 
+#include "shell/app_startup.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace mensurio::bench {
@@ -51,6 +56,47 @@ private:
 inline int countArgument(int argc, char **argv, int fallback)
 {
     return argc > 1 ? std::max(1, std::atoi(argv[1])) : fallback;
+}
+
+// Waits for an asynchronous call's result; a call that fails ends the program with the message.
+template<typename T, typename Call> T await(const char *what, Call call)
+{
+    std::optional<Result<T>> result;
+    QObject context;
+    call(&context, [&](const Result<T> &outcome) { result = outcome; });
+    if (!waitFor([&] { return result.has_value(); }) || !result->ok())
+        fail(what);
+    return result->value();
+}
+
+// A new account with its document, signed in in the app's session, and kept in the keychain as a
+// finished sign-up keeps it; gives the account and the keychain entry's contents.
+inline std::pair<User, QByteArray> keptAccount(AppSession &session)
+{
+    CloudServices &cloud = *session.cloud;
+    const QString email
+        = QStringLiteral("bench-%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128));
+    const User user = *await<UserCredential>("the account", [&](QObject *context, auto done) {
+                           cloud.auth().createUserWithEmailAndPassword(
+                               email, QStringLiteral("Bench123!"), context, done);
+                       }).user;
+    const QVariantMap document { { "id", user.uid },
+                                 { "email", email },
+                                 { "username", email.section('@', 0, 0) },
+                                 { "createdAt", QStringLiteral("2024-11-25T08:30:12.123Z") } };
+    await<Done>("the document", [&](QObject *context, auto done) {
+        cloud.store().collection("users").doc(user.uid).set(document, context, done);
+    });
+    cloud.auth().confirmSession();
+    std::optional<QByteArray> kept;
+    if (!waitFor([&] {
+            kept = await<std::optional<QByteArray>>(
+                "the keychain",
+                [&](QObject *context, auto done) { session.keeper->entry().read(context, done); });
+            return kept.has_value();
+        }))
+        fail("the session kept in the keychain");
+    return { user, *kept };
 }
 
 inline double median(std::vector<double> values)

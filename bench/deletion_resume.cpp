@@ -10,15 +10,14 @@
 //        Service: bash tests/keychain/with_secret_service.sh unlocked mensurio_deletion_resume)
 
 #include "accounts/pending_deletion.h"
-#include "app_window.h"
+#include "app_bench_support.h"
 #include "screens/convert_page_model.h"
 
+#include <QQuickItem>
 #include <QQuickView>
-#include <QUuid>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -30,49 +29,19 @@ using bench::median;
 using bench::OwnPreferences;
 using bench::waitFor;
 
-// Waits for the call's result; a call that fails ends the program.
-template<typename T, typename Call> T await(const char *what, Call call)
-{
-    std::optional<Result<T>> result;
-    QObject context;
-    call(&context, [&](const Result<T> &outcome) { result = outcome; });
-    if (!waitFor([&] { return result.has_value(); }) || !result->ok())
-        fail(what);
-    return result->value();
-}
-
 // An account signed in and kept, whose deletion went as far as its document when the app
 // stopped.
 void deletionCutShort()
 {
-    bench::AppWindow window;
-    CloudServices &cloud = *window.session->cloud;
-    const QString email
-        = QStringLiteral("resume-%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128));
-    const User user = *await<UserCredential>("the account", [&](QObject *context, auto done) {
-                           cloud.auth().createUserWithEmailAndPassword(
-                               email, QStringLiteral("Bench123!"), context, done);
-                       }).user;
-    const QVariantMap document { { "id", user.uid },
-                                 { "email", email },
-                                 { "username", email.section('@', 0, 0) },
-                                 { "createdAt", QStringLiteral("2024-11-25T08:30:12.123Z") } };
-    await<Done>("the document", [&](QObject *context, auto done) {
-        cloud.store().collection("users").doc(user.uid).set(document, context, done);
-    });
-    cloud.auth().confirmSession();
-    KeychainEntry &entry = window.session->keeper->entry();
-    if (!waitFor([&] {
-            return await<std::optional<QByteArray>>(
-                       "the keychain",
-                       [&](QObject *context, auto done) { entry.read(context, done); })
-                .has_value();
-        }))
-        fail("the session kept in the keychain");
-    if (!PendingDeletion::write({ user.uid, email }).ok())
+    QQuickView view;
+    const auto session = startApp(view);
+    if (!session)
+        fail("start-up");
+    const User user = bench::keptAccount(*session).first;
+    if (!PendingDeletion::write({ user.uid, user.email }).ok())
         fail("the note of the deletion");
-    await<Done>("the document's deletion", [&](QObject *context, auto done) {
-        cloud.store().collection("users").doc(user.uid).remove(context, done);
+    bench::await<Done>("the document's deletion", [&](QObject *context, auto done) {
+        session->cloud->store().collection("users").doc(user.uid).remove(context, done);
     });
 }
 

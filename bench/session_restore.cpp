@@ -18,7 +18,6 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
-#include <QUuid>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -34,16 +33,6 @@ using bench::fail;
 using bench::median;
 using bench::OwnPreferences;
 using bench::waitFor;
-
-template<typename T, typename Call> T await(Call call)
-{
-    std::optional<Result<T>> result;
-    QObject context;
-    call(&context, [&](const Result<T> &outcome) { result = outcome; });
-    if (!waitFor([&] { return result.has_value(); }) || !result->ok())
-        fail("a keychain or service call");
-    return result->value();
-}
 
 struct Start
 {
@@ -96,34 +85,13 @@ int main(int argc, char *argv[])
     const int runs = countArgument(argc, argv, 20);
 
     // An account with its document, signed in, and so kept.
-    std::optional<QByteArray> kept;
+    QByteArray kept;
     {
         QQuickView view;
         const auto session = startApp(view);
         if (!session)
             fail("start-up");
-        const QString email = QStringLiteral("restore-%1@example.com")
-                                  .arg(QUuid::createUuid().toString(QUuid::Id128));
-        auto &cloud = *session->cloud;
-        const User user = *await<UserCredential>([&](QObject *context, auto done) {
-                               cloud.auth().createUserWithEmailAndPassword(
-                                   email, QStringLiteral("Bench123!"), context, done);
-                           }).user;
-        const QVariantMap document { { "id", user.uid },
-                                     { "email", email },
-                                     { "username", email.section('@', 0, 0) },
-                                     { "createdAt", QStringLiteral("2024-11-25T08:30:12.123Z") } };
-        await<Done>([&](QObject *context, auto done) {
-            cloud.store().collection("users").doc(user.uid).set(document, context, done);
-        });
-        cloud.auth().confirmSession(); // as the sign-up does once the document is written
-        KeychainEntry &entry = session->keeper->entry();
-        if (!waitFor([&] {
-                kept = await<std::optional<QByteArray>>(
-                    [&](QObject *context, auto done) { entry.read(context, done); });
-                return kept.has_value();
-            }))
-            fail("the session kept in the keychain");
+        kept = bench::keptAccount(*session).second;
     }
 
     KeychainEntry entry(
@@ -135,10 +103,13 @@ int main(int argc, char *argv[])
         for (const bool keep :
              run % 2 ? std::vector { false, true } : std::vector { true, false }) {
             if (keep)
-                await<Done>(
-                    [&](QObject *context, auto done) { entry.write(*kept, context, done); });
+                bench::await<Done>("the keychain", [&](QObject *context, auto done) {
+                    entry.write(kept, context, done);
+                });
             else
-                await<Done>([&](QObject *context, auto done) { entry.remove(context, done); });
+                bench::await<Done>("the keychain", [&](QObject *context, auto done) {
+                    entry.remove(context, done);
+                });
             const Start start = startOnce(keep);
             (keep ? withKept : without).push_back(start.firstFrameMs);
             if (keep)

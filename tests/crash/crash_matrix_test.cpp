@@ -175,7 +175,20 @@ TEST_F(CrashChild, Run)
 }
 
 // The parent: the table of cases.
-enum class Flow { signUp, signIn, signOut, deletion };
+// An account step as the child runs it, and what it starts from: an account with its document,
+// and the app signed in to it with its session kept.
+struct Flow
+{
+    const char *name;
+    const char *step;
+    bool hasAccount;
+    bool startsSignedIn;
+};
+const Flow signUp { "sign-up", "signup", false, false };
+const Flow signIn { "sign-in", "signin", true, false };
+const Flow signOut { "sign-out", "signout", true, true };
+const Flow deletion { "deletion", "delete", true, true };
+
 enum class Cut { killBeforeSent, killAfterAnswered, answerLost };
 
 struct Case
@@ -185,21 +198,6 @@ struct Case
     QByteArray path; // a part of its path
     Cut cut;
 };
-
-const char *nameOf(Flow flow)
-{
-    switch (flow) {
-    case Flow::signUp:
-        return "sign-up";
-    case Flow::signIn:
-        return "sign-in";
-    case Flow::signOut:
-        return "sign-out";
-    case Flow::deletion:
-        return "deletion";
-    }
-    return "";
-}
 
 const char *nameOf(Cut cut)
 {
@@ -214,21 +212,6 @@ const char *nameOf(Cut cut)
     return "";
 }
 
-const char *stepOf(Flow flow)
-{
-    switch (flow) {
-    case Flow::signUp:
-        return "signup";
-    case Flow::signIn:
-        return "signin";
-    case Flow::signOut:
-        return "signout";
-    case Flow::deletion:
-        return "delete";
-    }
-    return "";
-}
-
 std::vector<Case> cases()
 {
     struct Request
@@ -238,13 +221,13 @@ std::vector<Case> cases()
         QByteArray path;
     };
     const std::vector<Request> requests = {
-        { Flow::signUp, "POST", "accounts:signUp" },
-        { Flow::signUp, "PATCH", "/documents/users/" },
-        { Flow::signIn, "POST", "accounts:signInWithPassword" },
-        { Flow::signIn, "GET", "/documents/users/" },
-        { Flow::deletion, "POST", "accounts:signInWithPassword" },
-        { Flow::deletion, "DELETE", "/documents/users/" },
-        { Flow::deletion, "POST", "accounts:delete" },
+        { signUp, "POST", "accounts:signUp" },
+        { signUp, "PATCH", "/documents/users/" },
+        { signIn, "POST", "accounts:signInWithPassword" },
+        { signIn, "GET", "/documents/users/" },
+        { deletion, "POST", "accounts:signInWithPassword" },
+        { deletion, "DELETE", "/documents/users/" },
+        { deletion, "POST", "accounts:delete" },
     };
     std::vector<Case> all;
     for (const Request &request : requests) {
@@ -252,7 +235,7 @@ std::vector<Case> cases()
             all.push_back({ request.flow, request.method, request.path, cut });
     }
     // A sign-out makes no request: the app is killed right after it.
-    all.push_back({ Flow::signOut, {}, {}, Cut::killAfterAnswered });
+    all.push_back({ signOut, {}, {}, Cut::killAfterAnswered });
     return all;
 }
 
@@ -326,19 +309,19 @@ protected:
 
     // What a case starts from: an account with its document for all but the sign-up, and for a
     // sign-out or a deletion, the app signed in to it and its session kept.
-    void prepare(Flow flow)
+    void prepare(const Flow &flow)
     {
         profile.emplace();
         email = uniqueEmail();
         uid.clear();
-        if (flow == Flow::signUp)
+        if (!flow.hasAccount)
             return;
         Clients owner;
         const auto created = owner.signUp(email, password);
         ASSERT_TRUE(created.ok());
         uid = created.value().user->uid;
         ASSERT_TRUE(owner.set(uid, userDocument(uid, email)).ok());
-        if (flow == Flow::signOut || flow == Flow::deletion) {
+        if (flow.startsSignedIn) {
             const auto signedIn = runApp("signin");
             ASSERT_TRUE(signedIn && signedIn->keptUid == uid) << "the app did not sign in";
         }
@@ -397,7 +380,7 @@ TEST_F(CrashMatrix, EveryAccountStepCutShortLeavesAnAccountItsOwnerCanUseOrNone)
     for (const Case &cut : cases()) {
         if (++run != only && only != 0)
             continue;
-        const std::string name = std::string(nameOf(cut.flow)) + ", "
+        const std::string name = std::string(cut.flow.name) + ", "
             + (cut.method.isEmpty()
                    ? std::string("killed after it")
                    : (cut.method + ' ' + cut.path).toStdString() + ' ' + nameOf(cut.cut));
@@ -410,7 +393,7 @@ TEST_F(CrashMatrix, EveryAccountStepCutShortLeavesAnAccountItsOwnerCanUseOrNone)
         cutRequest.clear();
         if (!cut.method.isEmpty())
             armed = cut;
-        const auto during = runApp(stepOf(cut.flow));
+        const auto during = runApp(cut.flow.step);
         armed.reset();
         EXPECT_TRUE(cut.method.isEmpty() || !cutRequest.isEmpty()) << "the request never came";
         const auto after = runApp("check");
