@@ -15,6 +15,12 @@ FormPage {
 
     form: DeleteAccountState {}
 
+    // Cancel, Escape and the back key alike.
+    function back() {
+        form.cancel()
+        StackView.view.pop()
+    }
+
     // The password field takes the keys, so that typing starts at once.
     StackView.onActivated: passwordField.focusInput()
 
@@ -51,7 +57,9 @@ FormPage {
         text: page.form.finishing
               ? "Mensurio stopped before it had finished deleting the account "
                 + page.form.email + ". Enter its password to finish: the account, the profile "
-                + "kept with it online and the copies of both on this device go for good."
+                + "kept with it online and the copies of both on this device go for good. "
+                + "Cancel stops the deletion: this device forgets the account, and logging in "
+                + "to it brings it back, if it is still there."
               : "This deletes " + (page.form.email !== "" ? "the account " + page.form.email
                                                           : "your account")
                 + " for good: the account itself, the profile kept with it online, and "

@@ -3,6 +3,8 @@
 #include "accounts/account_rules.h"
 #include "services/cloud_services.h"
 
+#include <QDebug>
+
 namespace mensurio {
 
 DeleteAccountState::DeleteAccountState(QObject *parent) : PasswordForm(parent)
@@ -11,9 +13,12 @@ DeleteAccountState::DeleteAccountState(QObject *parent) : PasswordForm(parent)
     if (cloud == nullptr)
         return;
     m_deletion = new AccountDeletion(*cloud, this);
-    m_finishing = PendingDeletion::read().has_value();
-    if (const auto target = AccountDeletion::target(cloud->auth()))
-        m_email = target->email;
+    const auto target = AccountDeletion::target(cloud->auth());
+    if (!target)
+        return;
+    m_email = target->email;
+    const auto user = cloud->auth().currentUser();
+    m_finishing = PendingDeletion::read() && (!user || user->uid != target->uid);
 }
 
 void DeleteAccountState::deleteAccount()
@@ -35,6 +40,19 @@ void DeleteAccountState::deleteAccount()
                                     else
                                         endAction(message);
                                 });
+}
+
+void DeleteAccountState::cancel()
+{
+    CloudServices *cloud = CloudServices::current();
+    const auto deletion = PendingDeletion::read();
+    if (!m_finishing || cloud == nullptr || !deletion)
+        return;
+    qDebug("The deletion that was under way is given up; this device forgets the account.");
+    // The service's objects outlive this screen, which goes now.
+    AccountDeletion::forgetAccount(*cloud, deletion->uid, &cloud->auth(),
+                                   [](const Result<Done> & /*forgotten*/) {});
+    PendingDeletion::clear();
 }
 
 } // namespace mensurio

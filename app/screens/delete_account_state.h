@@ -16,7 +16,8 @@ class DeleteAccountState : public mensurio::PasswordForm
 
     // The address of the account to delete, or empty when there is none.
     Q_PROPERTY(QString email READ email CONSTANT)
-    // Whether a deletion is under way already, left unfinished when the app last stopped.
+    // Whether a deletion is under way already, left unfinished when the app last stopped, with
+    // no session left for it.
     Q_PROPERTY(bool finishing READ finishing CONSTANT)
 
 public:
@@ -27,6 +28,11 @@ public:
 
     // "Delete account": checks that a password was typed, then deletes.
     Q_INVOKABLE void deleteAccount();
+    // "Cancel", or the way back. A deletion the app could not finish is given up: the device
+    // forgets the account, which, if it is still there, a sign-in brings back whole. Asking again
+    // at every start could not end where the service no longer tells a wrong password from an
+    // account that is gone.
+    Q_INVOKABLE void cancel();
 
 signals:
     // The account is gone: the screen gives way to the converter, signed out, which shows the

@@ -1,6 +1,8 @@
 // Resetting a forgotten password and deleting the account, through the screens, against the
 // local services.
 
+#include "accounts/local_profile.h"
+#include "accounts/pending_deletion.h"
 #include "app_fixture.h"
 
 #include <QJsonArray>
@@ -118,6 +120,52 @@ TEST_F(AccountManagementTest, CancelLeavesTheAccountAlone)
     }
     EXPECT_EQ(services.readDocumentAsAdmin(user.uid).status, 200);
     EXPECT_EQ(session->cloud->auth().currentUser(), user);
+}
+
+// A deletion cut short after the document went, with no session kept (no keychain here): the
+// next start opens the deletion screen, which finishes with the password; or, given up, leaves
+// the device without the account, which a sign-in then brings back whole.
+TEST_F(AccountManagementTest, ADeletionCutShortIsFinishedWithThePasswordOrGivenUp)
+{
+    for (const bool finish : { true, false }) {
+        SCOPED_TRACE(finish ? "finished" : "given up");
+        const QString email = uniqueEmail();
+        const User user = accountWithDocument(email);
+        const auto written = await<Done>([&](QObject *context, auto done) {
+            writeLocalProfile({ user.uid, email, "ada", "then" }, context, done);
+        });
+        ASSERT_TRUE(written.ok());
+        ASSERT_TRUE(PendingDeletion::write({ user.uid, email }).ok());
+        const auto removed = await<Done>([&](QObject *context, auto done) {
+            session->cloud->store().collection("users").doc(user.uid).remove(context, done);
+        });
+        ASSERT_TRUE(removed.ok());
+
+        restartApp();
+        ASSERT_TRUE(waitFor([&] { return settled() && deletionOf(top()) != nullptr; }));
+        EXPECT_TRUE(deletionOf(top())->finishing());
+        EXPECT_EQ(deletionOf(top())->email(), email);
+        if (finish) {
+            confirmDeletion(password);
+            ASSERT_EQ(depth(), 1);
+            EXPECT_EQ(transientMessage(), "Your account has been deleted.");
+            EXPECT_FALSE(Clients().signIn(email, password).ok());
+        } else {
+            QTest::keyClick(view.get(), Qt::Key_Escape);
+            ASSERT_TRUE(waitFor([&] { return settled() && depth() == 1; }));
+        }
+        EXPECT_FALSE(converterOf(top())->isLogin());
+        EXPECT_EQ(PendingDeletion::read(), std::nullopt);
+        EXPECT_FALSE(QSettings().contains("id"));
+        if (!finish) {
+            openLogin();
+            submit(email, password);
+            ASSERT_EQ(depth(), 2) << transientMessage().toStdString();
+            EXPECT_TRUE(converterOf(top())->isLogin());
+            EXPECT_EQ(services.readDocumentAsAdmin(user.uid).status, 200);
+        }
+        restartApp();
+    }
 }
 
 } // namespace

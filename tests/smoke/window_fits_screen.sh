@@ -16,10 +16,11 @@ app_pid= wm_pid= virtual_display_pid=
 trap 'kill $app_pid $wm_pid $virtual_display_pid 2> /dev/null; rm -rf "$scratch"' EXIT
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 
-# start_app ENV...: the app, with no remembered frame, and the environment given.
+# start_app ENV...: the app, with no remembered frame, and the environment given. What it says
+# is kept, for a case that fails.
 start_app() {
     rm -rf "$scratch/settings"
-    env XDG_CONFIG_HOME="$scratch/settings" "$@" "$app" > /dev/null 2>&1 &
+    env XDG_CONFIG_HOME="$scratch/settings" "$@" "$app" > "$scratch/app.log" 2>&1 &
     app_pid=$!
 }
 stop() {
@@ -51,6 +52,7 @@ inside() {
     ((window[0] < area[0] || window[1] < area[1] || window[2] > area[2] || window[3] > area[3])) \
         && verdict=outside
     check "$1: the window ($3) lies inside the area for windows ($2)" inside "$verdict"
+    [[ $verdict == inside ]] || sed 's/^/  the app said: /' "$scratch/app.log"
 }
 
 on_x11() {
