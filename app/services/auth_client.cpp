@@ -66,9 +66,12 @@ Result<AccountDetails> accountDetailsOf(const HttpResponse &response)
         return answered.error();
     const auto users
         = QJsonDocument::fromJson(response.body).object().value(QLatin1String("users")).toArray();
-    if (users.isEmpty())
-        return authErrorWithCode(QStringLiteral("user-not-found"));
     const QJsonObject user = users.at(0).toObject();
+    // The service says an account is gone with USER_NOT_FOUND; a success that names no account
+    // is no answer of its (a proxy's, a portal's), and must not end the session, as in the
+    // official clients.
+    if (user.value(QLatin1String("localId")).toString().isEmpty())
+        return authErrorWithCode(QStringLiteral("internal-error"));
     if (user.value(QLatin1String("disabled")).toBool())
         return authErrorWithCode(QStringLiteral("user-disabled"));
     AccountDetails details { { user.value(QLatin1String("localId")).toString(),

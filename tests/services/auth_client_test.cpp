@@ -278,6 +278,22 @@ TEST(AuthClientTokens, ATokenHoldingAHeaderIsNoToken)
     EXPECT_FALSE(server.received().contains("/documents/")) << server.received().constData();
 }
 
+// A success that names no account is not the service's word that the account is gone: the
+// reload fails, and the session goes on.
+TEST(AuthClientTokens, AReloadAnsweredWithoutTheAccountEndsNoSession)
+{
+    HostileServer server(HostileServer::Mode::tokens);
+    auto config = CloudConfig::fromResources();
+    config.authEmulatorHost = server.hostAndPort();
+    Clients clients(config);
+    ASSERT_TRUE(clients.signIn(uniqueEmail()).ok());
+
+    const auto reloaded = reload(clients.auth);
+    ASSERT_FALSE(reloaded.ok());
+    EXPECT_EQ(reloaded.error().code, "internal-error");
+    EXPECT_TRUE(clients.auth.currentUser().has_value());
+}
+
 // A lifetime of a second once made the refresh spin (40,000 requests a minute); now a refresh
 // waits at least half a minute, so a second after the sign-in nothing more has been asked.
 TEST(AuthClientTokens, AShortLifetimeDoesNotMakeTheRefreshSpin)
