@@ -118,8 +118,17 @@ SingleInstance::HandOver SingleInstance::handOverToRunningApp()
     QLocalSocket socket;
     socket.setReadBufferSize(maxLineBytes + 1);
     socket.connectToServer(m_path);
-    if (!socket.waitForConnected(answerTimeoutMs) || !peerIsThisUser(socket))
-        return HandOver::none; // nobody there, or a socket left behind
+    if (!socket.waitForConnected(answerTimeoutMs)) {
+        // Nobody there, or a socket left behind; anything else is an app that takes no more
+        // connections, which a second window would only take the socket from.
+        const auto error = socket.error();
+        return error == QLocalSocket::ServerNotFoundError
+                || error == QLocalSocket::ConnectionRefusedError
+            ? HandOver::none
+            : HandOver::notAnswering;
+    }
+    if (!peerIsThisUser(socket))
+        return HandOver::none;
     const QDeadlineTimer deadline(answerTimeoutMs);
     socket.write(raiseRequest);
     QByteArray pending;
