@@ -7,6 +7,22 @@
 #include <QGuiApplication>
 
 namespace mensurio {
+namespace {
+
+// The debug log's line for an account that the service has disabled or no longer has, or null
+// for any other error.
+const char *accountFailureLine(const ServiceError &error)
+{
+    if (!error.isAuthError())
+        return nullptr;
+    if (error.code == QLatin1String("user-disabled"))
+        return "The user account has been disabled by an administrator.";
+    if (error.code == QLatin1String("user-not-found"))
+        return "The user account no longer exists.";
+    return nullptr;
+}
+
+} // namespace
 
 AccountRefresh::AccountRefresh(ConvertPageState &state, CloudServices &cloud, QObject *parent)
     : QObject(parent), m_state(state), m_cloud(cloud)
@@ -43,9 +59,13 @@ void AccountRefresh::refresh()
             return;
         }
         if (online.value()) {
+            // The client has ended a session the service refused; the line says why, as a read
+            // of the document that meets the refusal first says it.
             m_cloud.auth().reload(this, [](const Result<AccountDetails> &reloaded) {
                 if (reloaded.ok())
                     qDebug("User reloaded successfully.");
+                else if (const char *line = accountFailureLine(reloaded.error()))
+                    qDebug("%s", line);
                 else
                     qDebug().noquote() << reloaded.error().toString();
             });
@@ -76,11 +96,8 @@ void AccountRefresh::documentRead(const QString &uid, const Result<DocumentSnaps
         const ServiceError &error = result.error();
         if (!error.isAuthError()) {
             qDebug().noquote() << "A non-Firebase exception occurred:" << error.toString();
-        } else if (error.code == QLatin1String("user-disabled")
-                   || error.code == QLatin1String("user-not-found")) {
-            qDebug(error.code == QLatin1String("user-disabled")
-                       ? "The user account has been disabled by an administrator."
-                       : "The user account no longer exists.");
+        } else if (const char *line = accountFailureLine(error)) {
+            qDebug("%s", line);
             m_cloud.auth().signOut();
             m_state.clearLogin();
         } else {
