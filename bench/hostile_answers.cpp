@@ -14,6 +14,7 @@
 // Usage: mensurio_hostile_answers [DEADLINE_MS [REFRESH_SECONDS]]
 //        (defaults: the clients' own deadline, and a minute)
 
+#include "peak_memory.h"
 #include "services/cloud_config.h"
 #include "services/cloud_services.h"
 #include "support/hostile_server.h"
@@ -21,7 +22,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -35,26 +35,8 @@ namespace {
 
 using namespace mensurio;
 using Mode = testing::HostileServer::Mode;
-
-// A field of /proc/self/status in kibibytes, such as "VmHWM" (the peak resident memory).
-qint64 statusKiB(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Starts the peak anew from the present resident memory (Linux 4.0 and later).
-bool resetPeak()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
-}
+using mensurio::bench::resetPeak;
+using mensurio::bench::statusKiB;
 
 // The hostile server on a thread of its own, so that it sends as fast as the client's socket
 // takes its answer, whatever the client's thread is doing: as a server in another process does.

@@ -32,9 +32,9 @@ QString passwordResetMessage(const Result<Done> &sent)
     if (sent.ok() || (sent.error().isAuthError() && code == QLatin1String("user-not-found")))
         return QStringLiteral("If an account exists for that address, an e-mail to reset its "
                               "password is on its way.");
-    if (code == QLatin1String("network-request-failed"))
-        return QStringLiteral("The e-mail could not be asked for: there is no connection to the "
-                              "service. Please try again.");
+    if (code == QLatin1String("network-request-failed")) // which the error's words tell
+        return QStringLiteral("The e-mail could not be asked for. %1 Please try again.")
+            .arg(sent.error().message);
     if (code == QLatin1String("too-many-requests"))
         return QStringLiteral("Too many requests for now. Please try again later.");
     return sent.error().toString();

@@ -214,6 +214,10 @@ void AuthClient::idToken(bool forceRefresh, QObject *context, Completion<QString
         completeLater<QString>(context, std::move(done), m_session->idToken);
         return;
     }
+    if (!m_session->pausedUntil.hasExpired()) {
+        completeLater<QString>(context, std::move(done), m_session->pauseReason);
+        return;
+    }
     m_tokenRequests.push_back({ context, std::move(done) });
     refreshToken();
 }
@@ -253,7 +257,14 @@ void AuthClient::refreshToken()
                         error.code == QLatin1String("invalid-refresh-token")) {
                  explainRefusedRefresh(error);
              } else if (response.status >= 500 || response.status == 429) {
-                 finishTokenRequests(error); // the service's trouble: the session may recover
+                 // The service's trouble: the session may recover, and is tried again when
+                 // the service says it may be.
+                 if (response.retryAfter && response.retryAfter->count() > 0) {
+                     m_session->pausedUntil = QDeadlineTimer(*response.retryAfter);
+                     m_session->pauseReason = error;
+                     m_refreshTimer.start(*response.retryAfter);
+                 }
+                 finishTokenRequests(error);
              } else {
                  endRefusedSession(error);
              }

@@ -119,6 +119,10 @@ private:
         // A refresh of this session's token is on its way. It belongs to the session, so that
         // a new session never waits for the answer of one that has ended.
         bool refreshing = false;
+        // A service that asked for a pause (Retry-After) is not asked again before it ends:
+        // token requests until then meet the refusal that asked for it.
+        QDeadlineTimer pausedUntil {};
+        ServiceError pauseReason {};
     };
     struct TokenRequest
     {

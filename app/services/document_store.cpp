@@ -93,13 +93,24 @@ ServiceError invalidPath()
 
 // Hands an error of getting a token to the caller, unless it is gone.
 template<typename T>
-std::function<void(const ServiceError &)> reportTo(const QPointer<QObject> &caller,
-                                                   Completion<T> done)
+std::function<void(const ServiceError &, bool)> reportTo(const QPointer<QObject> &caller,
+                                                         Completion<T> done)
 {
-    return [caller, done = std::move(done)](const ServiceError &error) {
+    return [caller, done = std::move(done)](const ServiceError &error, bool) {
         if (caller)
             done(error);
     };
+}
+
+// Why a read that fell back on the device's copy found none: "unavailable", as the official
+// clients say, in the words of what kept the server from answering.
+ServiceError unavailableBecause(const HttpResponse &response)
+{
+    if (response.failure == HttpResponse::Failure::unreachable)
+        return storeErrorWithCode(
+            QStringLiteral("unavailable"),
+            QStringLiteral("Failed to get document because the client is offline."));
+    return storeErrorWithCode(QStringLiteral("unavailable"), storeError(response).message);
 }
 
 } // namespace
@@ -111,7 +122,9 @@ struct DocumentStore::Request
     QByteArray body;
     bool retried = false; // with a fresh token, after the server refused the first
     std::function<void(const HttpResponse &)> onAnswer;
-    std::function<void(const ServiceError &)> onAuthError;
+    // Not sent, for want of a token; offline when the account service could not be used, which
+    // leaves a read to the device's copy.
+    std::function<void(const ServiceError &, bool offline)> onNotSent;
 };
 
 DocumentReference::DocumentReference(DocumentStore &store, QString collectionId, QString documentId)
@@ -201,7 +214,9 @@ void DocumentStore::get(const DocumentReference &document, QObject *context,
     auto request = std::make_shared<Request>();
     request->method = "GET";
     request->url = urlOf(document);
-    request->onAuthError = [answerAll](const ServiceError &error) { answerAll(error); };
+    request->onNotSent = [this, cacheKey, answerAll](const ServiceError &error, bool offline) {
+        answerAll(offline ? deviceCopy(cacheKey, error) : Result<DocumentSnapshot>(error));
+    };
     // The device's copy is kept even when every caller has gone, but not from a read that a
     // write of the document has overtaken (it ended the read's sharing): its answer is older
     // than what the write left.
@@ -242,18 +257,21 @@ Result<DocumentSnapshot> DocumentStore::snapshotOf(const HttpResponse &response,
     if (response.isAnswered() && !response.isSuccess() && response.status != 503)
         return storeError(response); // what the server meant, such as a refusal
     // The server could not be used; the device's copy is left as it was, and answers instead.
-    if (const auto copy = persist ? m_cache.find(cacheKey) : std::nullopt) {
+    return deviceCopy(cacheKey,
+                      response.isSuccess() ? unreadableAnswer() : unavailableBecause(response));
+}
+
+Result<DocumentSnapshot> DocumentStore::deviceCopy(const QString &cacheKey,
+                                                   const ServiceError &withoutCopy)
+{
+    if (const auto copy = m_settings.persistenceEnabled ? m_cache.find(cacheKey) : std::nullopt) {
         if (!copy->fields)
             return DocumentSnapshot { false, {}, true };
         // A copy that does not read (kept by an older version) is no copy.
         if (const auto data = fieldsFromFirestore(jsonOf(*copy->fields)))
             return DocumentSnapshot { true, *data, true };
     }
-    if (response.isSuccess())
-        return unreadableAnswer();
-    return storeErrorWithCode(
-        QStringLiteral("unavailable"),
-        QStringLiteral("Failed to get document because the client is offline."));
+    return withoutCopy;
 }
 
 void DocumentStore::set(const DocumentReference &document, const QVariantMap &fields,
@@ -278,7 +296,7 @@ void DocumentStore::set(const DocumentReference &document, const QVariantMap &fi
     request->method = "PATCH"; // without a field mask: the whole document is replaced
     request->url = urlOf(document);
     request->body = compactJson(QJsonObject { { QStringLiteral("fields"), *typed } });
-    request->onAuthError = reportTo(caller, done);
+    request->onNotSent = reportTo(caller, done);
     request->onAnswer
         = [this, cacheKey, typed = *typed, caller, done](const HttpResponse &response) {
               const bool confirmed = response.isSuccess() && documentOf(response.body).has_value();
@@ -307,7 +325,7 @@ void DocumentStore::remove(const DocumentReference &document, QObject *context,
     auto request = std::make_shared<Request>();
     request->method = "DELETE";
     request->url = urlOf(document);
-    request->onAuthError = reportTo(caller, done);
+    request->onNotSent = reportTo(caller, done);
     request->onAnswer = [this, cacheKey, caller, done](const HttpResponse &response) {
         const Result<Done> deleted = deletionOf(response, cacheKey);
         if (caller)
@@ -347,10 +365,11 @@ void DocumentStore::sendAuthorized(const std::shared_ptr<Request> &request)
         } else if (token.error().code == QLatin1String("no-current-user")) {
             sendWithToken(request, {}); // the server's rules decide what nobody may read
         } else if (token.error().code == QLatin1String("network-request-failed")) {
-            // Offline: as if the server could not be reached.
-            request->onAnswer(HttpResponse::failedWith(HttpResponse::Failure::unreachable));
+            // As if the document service could not be reached, for the same cause.
+            request->onNotSent(
+                storeErrorWithCode(QStringLiteral("unavailable"), token.error().message), true);
         } else {
-            request->onAuthError(token.error());
+            request->onNotSent(token.error(), false);
         }
     });
 }

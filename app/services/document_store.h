@@ -116,6 +116,8 @@ private:
     // says so, or that copy when the server could not be used.
     Result<DocumentSnapshot> snapshotOf(const HttpResponse &response, const QString &cacheKey,
                                         bool keepCopy);
+    // The device's copy of a document the server could not answer for, or withoutCopy.
+    Result<DocumentSnapshot> deviceCopy(const QString &cacheKey, const ServiceError &withoutCopy);
     // A deletion's outcome; the device's copy goes once the server has confirmed it.
     Result<Done> deletionOf(const HttpResponse &response, const QString &cacheKey);
     QUrl urlOf(const DocumentReference &document) const;

@@ -1,21 +1,24 @@
 #pragma once
 
-#include "service_error.h"
+#include "http_response.h"
 
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QUrl>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace mensurio {
 
-// The HTTP requests of the cloud clients. Each request goes to the URL it names and nowhere
-// else (a redirect is a failure, not followed), ends by its deadline however slowly the server
-// answers, and is cut off once its answer outgrows maxAnswerBytes. Its outcome arrives on this
-// object's thread.
+// The HTTP requests of the cloud clients, over HTTP/2 where the server offers it and HTTP/1.1
+// elsewhere, with TLS verified against the system's certificate authorities and through the
+// proxy the environment names. Each request goes to the URL it names and nowhere else (a
+// redirect is a failure, not followed), ends by its deadline however slowly the server answers,
+// and fails as too large once its headers outgrow maxHeaderBytes or its body, packed or unpacked,
+// maxAnswerBytes, whatever its framing. Its outcome arrives on this object's thread, from the
+// event loop; a failure is written to the log in one line that names its cause.
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -28,8 +31,11 @@ public:
     static constexpr std::chrono::milliseconds defaultDeadline { 15'000 };
     // A document is at most 1 MiB, and no other answer of these services comes near it.
     static constexpr qint64 maxAnswerBytes = qint64 { 4 } << 20;
+    // All of an answer's header lines together; the services send a few hundred bytes.
+    static constexpr qint64 maxHeaderBytes = qint64 { 64 } << 10;
 
     explicit HttpClient(QObject *parent = nullptr);
+    ~HttpClient() override;
 
     std::chrono::milliseconds deadline() const { return m_deadline; }
     void setDeadline(std::chrono::milliseconds deadline) { m_deadline = deadline; }
@@ -39,7 +45,9 @@ public:
               const QByteArray &body, QObject *context, Handler handler);
 
 private:
-    QNetworkAccessManager m_network;
+    struct Transfers;
+
+    std::unique_ptr<Transfers> m_transfers;
     std::chrono::milliseconds m_deadline = defaultDeadline;
 };
 

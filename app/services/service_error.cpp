@@ -1,26 +1,12 @@
 #include "service_error.h"
 
 #include "ascii_word.h"
+#include "google_api_error.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QHash>
 
 namespace mensurio {
 namespace {
-
-struct ServerError
-{
-    QString status; // Firestore's canonical status, e.g. "NOT_FOUND"
-    QString message; // the Identity Toolkit's code and detail, e.g. "WEAK_PASSWORD : Password..."
-};
-
-ServerError serverErrorOf(const QByteArray &body)
-{
-    const auto error
-        = QJsonDocument::fromJson(body).object().value(QLatin1String("error")).toObject();
-    return { error.value(QLatin1String("status")).toString(),
-             error.value(QLatin1String("message")).toString() };
-}
 
 // Whether a code of the server's is one: letters, digits and "_", as its codes are. Anything else
 // ("", a sentence, a guess of a proxy's) would make a code no caller knows, such as "[auth/] ...".
@@ -86,6 +72,9 @@ QString defaultAuthMessage(const QString &code)
           QStringLiteral("This operation is sensitive and requires recent authentication. Log "
                          "in again before retrying this request.") },
         { QStringLiteral("no-current-user"), QStringLiteral("No user is currently signed in.") },
+        { QStringLiteral("invalid-api-key"),
+          QStringLiteral("The account service refuses this copy of Mensurio: its API key is not "
+                         "valid there.") },
     };
     return messages.value(code, QStringLiteral("An error occurred (%1).").arg(code));
 }
@@ -121,6 +110,42 @@ ServiceError makeAuthError(const QString &code, const QString &detail = {})
              detail.isEmpty() ? defaultAuthMessage(code) : detail };
 }
 
+// What people read when a request got no usable answer from the named service.
+QString transportMessage(const QString &service, const HttpResponse &response)
+{
+    using Failure = HttpResponse::Failure;
+    switch (response.failure) {
+    case Failure::unreachable:
+        return QStringLiteral("The %1 cannot be reached: there is no connection.").arg(service);
+    case Failure::timedOut:
+        return QStringLiteral("The %1 did not answer in time.").arg(service);
+    case Failure::redirected:
+        return QStringLiteral("The %1 sent the request elsewhere, which Mensurio does not follow.")
+            .arg(service);
+    case Failure::tooLarge:
+        return QStringLiteral("The %1 sent an answer too large to take.").arg(service);
+    case Failure::broken:
+        return QStringLiteral("The connection to the %1 broke off.").arg(service);
+    case Failure::certificateRefused:
+        return QStringLiteral("The %1's certificate was refused: %2.")
+            .arg(service, certificateProblemText(response.certificate));
+    case Failure::none:
+        break;
+    }
+    return {};
+}
+
+// " Please try again in 30 seconds.", or later, as the server asked.
+QString tryAgainWords(const HttpResponse &response)
+{
+    if (!response.retryAfter || response.retryAfter->count() == 0)
+        return QStringLiteral(" Please try again later.");
+    return QStringLiteral(" Please try again in %1 seconds.").arg(response.retryAfter->count());
+}
+
+const QString accountService = QStringLiteral("account service");
+const QString documentService = QStringLiteral("document service");
+
 } // namespace
 
 QString ServiceError::toString() const
@@ -136,32 +161,48 @@ ServiceError authErrorWithCode(const QString &code)
 ServiceError authError(const HttpResponse &response)
 {
     if (!response.isAnswered())
-        return makeAuthError(QStringLiteral("network-request-failed"));
+        return makeAuthError(QStringLiteral("network-request-failed"),
+                             transportMessage(accountService, response));
+    const GoogleApiError error = googleApiErrorOf(response.body);
+    if (error.refusesApiKey())
+        return makeAuthError(QStringLiteral("invalid-api-key"));
     // The server's message is "CODE" or "CODE : detail".
-    const QString serverMessage = serverErrorOf(response.body).message;
-    const qsizetype separator = serverMessage.indexOf(QLatin1String(" : "));
-    const QString serverCode = serverMessage.left(separator).trimmed();
-    if (!isServerCode(serverCode))
-        return makeAuthError(QStringLiteral("internal-error"));
-    const QString detail = separator < 0 ? QString() : serverMessage.mid(separator + 3).trimmed();
-    return makeAuthError(authCodeFor(serverCode), detail);
+    const qsizetype separator = error.message.indexOf(QLatin1String(" : "));
+    const QString serverCode = error.message.left(separator).trimmed();
+    if (isServerCode(serverCode)) {
+        const QString detail
+            = separator < 0 ? QString() : error.message.mid(separator + 3).trimmed();
+        return makeAuthError(authCodeFor(serverCode), detail);
+    }
+    if (response.status == 429)
+        return makeAuthError(QStringLiteral("too-many-requests"),
+                             QStringLiteral("The account service has had too many requests.")
+                                 + tryAgainWords(response));
+    if (response.status >= 500)
+        return makeAuthError(
+            QStringLiteral("internal-error"),
+            QStringLiteral("The account service failed (HTTP %1).").arg(response.status)
+                + tryAgainWords(response));
+    return makeAuthError(QStringLiteral("internal-error"));
 }
 
 ServiceError storeError(const HttpResponse &response)
 {
-    if (response.failure == HttpResponse::Failure::timedOut)
-        return { ServiceError::storeService, QStringLiteral("deadline-exceeded"),
-                 QStringLiteral("The operation timed out before it could be completed.") };
     if (!response.isAnswered())
-        return { ServiceError::storeService, QStringLiteral("unavailable"),
-                 QStringLiteral("The service is currently unavailable.") };
-    const ServerError error = serverErrorOf(response.body);
+        return { ServiceError::storeService,
+                 response.failure == HttpResponse::Failure::timedOut
+                     ? QStringLiteral("deadline-exceeded")
+                     : QStringLiteral("unavailable"),
+                 transportMessage(documentService, response) };
+    const GoogleApiError error = googleApiErrorOf(response.body);
     const QString code = isServerCode(error.status) ? clientCode(error.status)
                                                     : storeCodeForStatus(response.status);
     // One line: the emulator's refusals begin with a line break, before the rules it tried.
-    const QString message = error.message.simplified().isEmpty()
+    QString message = error.message.simplified().isEmpty()
         ? QStringLiteral("The server answered with HTTP status %1.").arg(response.status)
         : error.message.simplified();
+    if (response.status == 429 || response.status >= 500)
+        message += tryAgainWords(response);
     return { ServiceError::storeService, code, message };
 }
 

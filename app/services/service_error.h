@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "http_response.h"
+
 #include <QString>
 
 namespace mensurio {
@@ -21,38 +22,12 @@ struct ServiceError
     static inline const QString storeService = QStringLiteral("firestore");
 };
 
-// What became of one HTTP request: a whole answer with its status and body, or why there is
-// none that can be used.
-struct HttpResponse
-{
-    enum class Failure {
-        none,
-        unreachable, // refused, unreachable, reset before an answer
-        timedOut, // the deadline passed before the last byte
-        redirected, // the services never redirect; following one could leak the request
-        tooLarge, // larger than any answer these services give
-        broken, // the transfer ended before the answer was whole
-    };
-
-    int status = 0;
-    QByteArray body;
-    Failure failure = Failure::none;
-
-    static HttpResponse failedWith(Failure failure)
-    {
-        HttpResponse response;
-        response.failure = failure;
-        return response;
-    }
-
-    bool isAnswered() const { return failure == Failure::none; }
-    bool isSuccess() const { return isAnswered() && status >= 200 && status < 300; }
-};
-
 // The authentication error for a failed answer of the Identity Toolkit or Secure Token API,
-// with the codes the client SDKs give it: EMAIL_EXISTS is "email-already-in-use", a request
-// without a usable answer (refused, timed out, redirected, cut short) is
-// "network-request-failed", and so on.
+// with the codes the client SDKs give it: EMAIL_EXISTS is "email-already-in-use", a refused API
+// key "invalid-api-key", a request without a usable answer (no connection, a refused certificate,
+// the deadline, an answer too large or broken off, a redirect) "network-request-failed", each
+// with a message of its own that names the cause, and so on. An answer without a code of the
+// service's is "too-many-requests" for HTTP 429, and "internal-error" otherwise.
 ServiceError authError(const HttpResponse &response);
 
 // An authentication error raised by the client itself, such as "internal-error" for an answer
@@ -61,7 +36,7 @@ ServiceError authErrorWithCode(const QString &code);
 
 // The document store error for a failed answer of the Firestore API: its status lower-cased
 // ("PERMISSION_DENIED" is "permission-denied"); "deadline-exceeded" when the request timed out
-// and "unavailable" when no other usable answer came.
+// and "unavailable" when no other usable answer came, with a message that names the cause.
 ServiceError storeError(const HttpResponse &response);
 
 } // namespace mensurio

@@ -144,8 +144,8 @@ TestCase {
         mouseClick(link)
         tryVerify(() => !screen().form.busy)
         compare(messageUnder("emailField").text, "")
-        compare(transientText(), "The e-mail could not be asked for: there is no connection to "
-                                 + "the service. Please try again.")
+        compare(transientText(), "The e-mail could not be asked for. The account service cannot "
+                                 + "be reached: there is no connection. Please try again.")
     }
 
     function test_onlyTheSignInScreenOffersAPasswordReset() {

@@ -312,5 +312,31 @@ TEST(AuthClientTokens, AShortLifetimeDoesNotMakeTheRefreshSpin)
     EXPECT_EQ(server.requests(), 2);
 }
 
+// A service that is overloaded says when to come back: until then no refresh is sent, and each
+// caller meets the refusal with its words; then the refresh is tried again by itself.
+TEST(AuthClientTokens, ARefreshWaitsAsLongAsTheServiceAsks)
+{
+    HostileServer server(HostileServer::Mode::errorStatus);
+    server.setRetryAfter("2");
+    auto config = CloudConfig::fromResources();
+    config.authEmulatorHost = server.hostAndPort();
+    Clients clients(config);
+    clients.auth.restoreSession({ { "u1", "a@example.com" }, "r1" });
+
+    const auto refused = freshToken(clients.auth);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, "internal-error");
+    EXPECT_EQ(refused.error().message,
+              "The account service failed (HTTP 503). Please try again in 2 seconds.");
+    const auto meanwhile = freshToken(clients.auth);
+    ASSERT_FALSE(meanwhile.ok());
+    EXPECT_EQ(meanwhile.error().message, refused.error().message);
+    EXPECT_EQ(server.requests(), 1);
+
+    server.setMode(HostileServer::Mode::tokens);
+    EXPECT_TRUE(waitFor([&] { return server.requests() == 2; }, 5s));
+    EXPECT_TRUE(freshToken(clients.auth).ok());
+}
+
 } // namespace
 } // namespace mensurio::testing

@@ -86,6 +86,8 @@ public:
     // Where forward sends the requests and redirectElsewhere the client.
     void setTarget(const QString &hostAndPort) { m_target = hostAndPort; }
     void setErrorStatus(int status) { m_errorStatus = status; }
+    // A Retry-After header for the errorStatus mode's answers, as the service would word it.
+    void setRetryAfter(const QByteArray &value) { m_retryAfter = value; }
     // The ID token of the tokens mode, and its lifetime in seconds, as the service words them.
     void setToken(const QString &idToken) { m_token = idToken; }
     void setTokenLifetime(const QString &expiresIn) { m_tokenLifetime = expiresIn; }
@@ -162,8 +164,10 @@ private:
         case Mode::errorStatus: {
             const QByteArray text
                 = "Made to fail by the test: HTTP " + QByteArray::number(m_errorStatus) + ".";
-            socket->write("HTTP/1.1 " + QByteArray::number(m_errorStatus)
-                          + " Fault\r\nContent-Type: text/plain\r\nContent-Length: "
+            const QByteArray retryAfter
+                = m_retryAfter.isEmpty() ? QByteArray() : "Retry-After: " + m_retryAfter + "\r\n";
+            socket->write("HTTP/1.1 " + QByteArray::number(m_errorStatus) + " Fault\r\n"
+                          + retryAfter + "Content-Type: text/plain\r\nContent-Length: "
                           + QByteArray::number(text.size()) + "\r\n\r\n" + text);
             return;
         }
@@ -369,6 +373,7 @@ private:
     Mode m_mode;
     QString m_target;
     int m_errorStatus = 503;
+    QByteArray m_retryAfter;
     std::chrono::milliseconds m_delay { 0 };
     QString m_token = QStringLiteral("eyJhbGciOiJub25lIn0.eyJzdWIiOiJ1MSJ9.");
     QString m_tokenLifetime = QStringLiteral("3600");

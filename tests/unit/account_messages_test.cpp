@@ -50,9 +50,10 @@ TEST(AccountMessages, APasswordResetNeverSaysWhetherTheAddressHasAnAccount)
     const std::vector<std::pair<Result<Done>, QString>> cases = {
         { Done {}, onItsWay },
         { auth("user-not-found"), onItsWay },
-        { auth("network-request-failed"),
-          "The e-mail could not be asked for: there is no connection to the service. Please try "
-          "again." },
+        { ServiceError { ServiceError::authService, "network-request-failed",
+                         "The account service did not answer in time." },
+          "The e-mail could not be asked for. The account service did not answer in time. Please "
+          "try again." },
         { auth("too-many-requests"), "Too many requests for now. Please try again later." },
         { auth("invalid-email"), "[auth/invalid-email] The service's own words." },
         { ServiceError { ServiceError::storeService, "user-not-found", "Gone." },

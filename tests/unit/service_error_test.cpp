@@ -1,6 +1,8 @@
+#include "services/failure_log.h"
 #include "services/service_error.h"
 #include "support/qt_printers.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -117,6 +119,116 @@ TEST(ServiceError, AStoreErrorsMessageIsOneLine)
         R"({"error":{"code":403,"message":"\nfalse for 'get' @ L28, false for 'get' @ L37","status":"PERMISSION_DENIED"}})"));
     EXPECT_EQ(error.toString(),
               "[firestore/permission-denied] false for 'get' @ L28, false for 'get' @ L37");
+}
+
+HttpResponse withRetryAfter(HttpResponse response, std::chrono::seconds wait)
+{
+    response.retryAfter = wait;
+    return response;
+}
+
+HttpResponse refusedCertificate(HttpResponse::CertificateProblem problem)
+{
+    HttpResponse response = failed(Failure::certificateRefused);
+    response.certificate = problem;
+    return response;
+}
+
+// Each cause has words of its own, which a person can act on, where the codes leave the words to
+// the client.
+TEST(ServiceError, EachCauseHasItsOwnWords)
+{
+    using Problem = HttpResponse::CertificateProblem;
+    const QByteArray refusedKey
+        = R"({"error":{"code":400,"message":"API key not valid. Please pass a valid API key.",)"
+          R"("status":"INVALID_ARGUMENT","details":[{"reason":"API_KEY_INVALID"}]}})";
+    const std::vector<std::tuple<HttpResponse, const char *, const char *>> cases = {
+        { answer(400, refusedKey), "invalid-api-key",
+          "The account service refuses this copy of Mensurio: its API key is not valid there." },
+        { refusedCertificate(Problem::wrongHost), "network-request-failed",
+          "The account service's certificate was refused: it is for another host." },
+        { refusedCertificate(Problem::expired), "network-request-failed",
+          "The account service's certificate was refused: it has expired." },
+        { refusedCertificate(Problem::untrusted), "network-request-failed",
+          "The account service's certificate was refused: no authority this system trusts has "
+          "issued it." },
+        { failed(Failure::unreachable), "network-request-failed",
+          "The account service cannot be reached: there is no connection." },
+        { failed(Failure::timedOut), "network-request-failed",
+          "The account service did not answer in time." },
+        { failed(Failure::tooLarge), "network-request-failed",
+          "The account service sent an answer too large to take." },
+        { answer(503, ""), "internal-error",
+          "The account service failed (HTTP 503). Please try again later." },
+        { withRetryAfter(answer(429, ""), std::chrono::seconds(30)), "too-many-requests",
+          "The account service has had too many requests. Please try again in 30 seconds." },
+    };
+    for (const auto &[response, code, message] : cases) {
+        const ServiceError error = authError(response);
+        EXPECT_EQ(error.code, QLatin1String(code));
+        EXPECT_EQ(error.message, QLatin1String(message));
+    }
+    EXPECT_EQ(storeError(failed(Failure::timedOut)).message,
+              "The document service did not answer in time.");
+    EXPECT_EQ(storeError(withRetryAfter(answer(503, ""), std::chrono::seconds(5))).message,
+              "The server answered with HTTP status 503. Please try again in 5 seconds.");
+}
+
+TEST(RetryAfter, ReadsSecondsOrADateAndKeepsToADay)
+{
+    using std::chrono::seconds;
+    const std::vector<std::pair<QByteArray, std::optional<seconds>>> cases = {
+        { "120", seconds(120) },
+        { " 0 ", seconds(0) },
+        { "9999999999", seconds(86400) },
+        { "-5", std::nullopt },
+        { "soon", std::nullopt },
+        { "", std::nullopt },
+        { "Wed, 21 Oct 2015 07:28:00 GMT", seconds(0) }, // a date gone by
+    };
+    for (const auto &[value, wait] : cases)
+        EXPECT_EQ(retryAfterOf(value), wait) << value.constData();
+    const QByteArray inAMinute = QDateTime::currentDateTimeUtc()
+                                     .addSecs(60)
+                                     .toString(QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+                                     .toLatin1();
+    const auto wait = retryAfterOf(inAMinute);
+    ASSERT_TRUE(wait.has_value()) << inAMinute.constData();
+    EXPECT_GE(wait->count(), 58);
+    EXPECT_LE(wait->count(), 60);
+}
+
+// The log line tells an administrator the cause: never the key, which travels in the query.
+TEST(FailureLog, OneLineNamesTheCauseAndNoSecret)
+{
+    static QStringList lines;
+    lines.clear();
+    const auto previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &line) { lines << line; });
+    const QUrl url(QStringLiteral(
+        "https://identitytoolkit.googleapis.com/v1/accounts:signUp?key=AIzaSyTheKeyItself"));
+    const QByteArray refusedKey
+        = R"({"error":{"code":400,"message":"API key not valid. Please pass a valid API key.",)"
+          R"("details":[{"reason":"API_KEY_INVALID"}]}})";
+    logFailure("POST", url, answer(400, refusedKey));
+    logFailure("POST", url, refusedCertificate(HttpResponse::CertificateProblem::expired));
+    logFailure("POST", url, withRetryAfter(answer(429, ""), std::chrono::seconds(7)));
+    logFailure("POST", url, answer(400, identityToolkitError("EMAIL_EXISTS"))); // a refusal only
+    qInstallMessageHandler(previous);
+
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0],
+              "POST https://identitytoolkit.googleapis.com/v1/accounts:signUp failed: the service "
+              "refused the API key (HTTP 400): API_KEY_INVALID: API key not valid. Please pass a "
+              "valid API key.");
+    EXPECT_EQ(lines[1],
+              "POST https://identitytoolkit.googleapis.com/v1/accounts:signUp failed: the "
+              "server's certificate was refused: it has expired");
+    EXPECT_EQ(lines[2],
+              "POST https://identitytoolkit.googleapis.com/v1/accounts:signUp failed: the service "
+              "limits the rate of requests (HTTP 429, asked to wait 7 s)");
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.contains("AIza")) << line.toStdString();
 }
 
 } // namespace

@@ -9,7 +9,7 @@ MENSURIO_BUILD_PACKAGES=(
     qml6-module-qtqml qml6-module-qtquick qml6-module-qtquick-controls
     qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
     qml6-module-qtqml-workerscript
-    libxcb1-dev qtkeychain-qt6-dev libsecret-1-0
+    libxcb1-dev qtkeychain-qt6-dev libsecret-1-0 libcurl4-openssl-dev
     curl nodejs:node npm:npm openjdk-17-jre-headless:java
 )
 # and what the tests, the benchmarks and the package's checks add.
@@ -17,8 +17,9 @@ MENSURIO_TEST_PACKAGES=(
     qml6-module-qttest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     libxcb-damage0-dev libxcb-xtest0-dev gnome-keyring libsecret-tools dbus
     libatspi2.0-dev at-spi2-core openbox weston x11-utils xdotool wmctrl
-    lintian appstream desktop-file-utils python3-pil imagemagick
+    lintian appstream desktop-file-utils python3-pil imagemagick qt6-wayland
     locales bc xvfb
+    nginx-light python3-h2 python3-cryptography openssl iproute2 util-linux
 )
 
 mensurio_missing_packages() {
