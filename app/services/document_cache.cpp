@@ -5,9 +5,11 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QUuid>
 
 namespace mensurio {
@@ -37,7 +39,7 @@ bool isCorruption(const QSqlError &error)
 
 } // namespace
 
-DocumentCache::OpenOutcome DocumentCache::openDatabase()
+DocumentCache::OpenOutcome DocumentCache::openDatabase(Access access)
 {
     const auto outcomeOf = [](const QSqlError &error) {
         return isCorruption(error) ? OpenOutcome::corrupt : OpenOutcome::failed;
@@ -49,23 +51,38 @@ DocumentCache::OpenOutcome DocumentCache::openDatabase()
         if (QFile::exists(m_filePath + QLatin1String(journal)))
             makePrivateFile(m_filePath + QLatin1String(journal));
     }
+    // Read only, the file is taken as it is, as an immutable one that SQLite changes nothing
+    // for: any other way to open it, read-only ones included, writes the write-ahead log's
+    // index first. The log must then hold nothing: what it holds is read only with that index.
+    if (access == Access::readOnly && QFileInfo(m_filePath + QLatin1String("-wal")).size() > 0)
+        return OpenOutcome::failed;
     auto database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    database.setDatabaseName(m_filePath);
+    if (access == Access::readOnly) {
+        database.setDatabaseName(QUrl::fromLocalFile(m_filePath).toString(QUrl::FullyEncoded)
+                                 + QLatin1String("?immutable=1"));
+        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else {
+        database.setDatabaseName(m_filePath);
+    }
     if (!database.open())
         return outcomeOf(database.lastError());
     QSqlQuery query(database);
     // The schema statement is the first to read the file, so it fails on a file that is not a
     // database; the write-ahead log keeps every write atomic across a crash.
-    for (const char *statement :
-         { "CREATE TABLE IF NOT EXISTS documents ("
-           "path TEXT PRIMARY KEY, fields BLOB, stored INTEGER NOT NULL)",
-           "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA quick_check" }) {
+    const std::initializer_list<const char *> setUp
+        = { "CREATE TABLE IF NOT EXISTS documents ("
+            "path TEXT PRIMARY KEY, fields BLOB, stored INTEGER NOT NULL)",
+            "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL" };
+    for (const char *statement : access == Access::readWrite ? setUp : decltype(setUp) {}) {
         if (!query.exec(QString::fromLatin1(statement)))
             return outcomeOf(query.lastError());
     }
+    if (!query.exec(QStringLiteral("PRAGMA quick_check")))
+        return outcomeOf(query.lastError());
     if (!query.next() || query.value(0).toString() != QLatin1String("ok"))
         return OpenOutcome::corrupt;
     m_open = true;
+    m_readOnly = access == Access::readOnly;
     return OpenOutcome::open;
 }
 
@@ -76,6 +93,7 @@ void DocumentCache::closeDatabase()
     QSqlDatabase::database(m_connectionName, false).close();
     QSqlDatabase::removeDatabase(m_connectionName);
     m_open = false;
+    m_readOnly = false;
 }
 
 // The file goes with its write-ahead log and its index of it, which may hold committed writes:
@@ -93,11 +111,14 @@ bool DocumentCache::setAsideCorruptFile()
     return setAside;
 }
 
-bool DocumentCache::ensureOpen()
+bool DocumentCache::ensureOpen(Access access)
 {
-    if (m_open || m_unusable)
-        return m_open;
-    OpenOutcome outcome = openDatabase();
+    if (m_unusable)
+        return false;
+    if (m_open && (access == Access::readOnly || !m_readOnly))
+        return true;
+    closeDatabase(); // open for reading only, and now there is a write: try again to write
+    OpenOutcome outcome = openDatabase(Access::readWrite);
     if (outcome == OpenOutcome::corrupt) {
         closeDatabase();
         qDebug().noquote() << "The document cache" << m_filePath << "is corrupt; starting anew.";
@@ -106,11 +127,20 @@ bool DocumentCache::ensureOpen()
             qDebug().noquote() << "The corrupt document cache could not be set aside.";
             return false;
         }
-        outcome = openDatabase();
+        outcome = openDatabase(Access::readWrite);
     }
     if (outcome == OpenOutcome::open)
         return true;
-    // Not for good: a full disk or a lock may pass, and the next call tries again.
+    // Not for good: a full disk or a lock may pass, and the next call tries again. Opening for
+    // writing writes (the write-ahead log's files), which a full disk refuses; the copy can still
+    // be read as it is.
+    closeDatabase();
+    if (access == Access::readOnly && outcome == OpenOutcome::failed
+        && openDatabase(Access::readOnly) == OpenOutcome::open) {
+        qDebug().noquote() << "The document cache at" << m_filePath
+                           << "is open for reading only, for now.";
+        return true;
+    }
     closeDatabase();
     qDebug().noquote() << "The document cache cannot be opened at" << m_filePath << "for now.";
     return false;
@@ -118,7 +148,7 @@ bool DocumentCache::ensureOpen()
 
 std::optional<DocumentCache::Entry> DocumentCache::find(const QString &path)
 {
-    if (!ensureOpen())
+    if (!ensureOpen(Access::readOnly))
         return std::nullopt;
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.prepare(QStringLiteral("SELECT fields FROM documents WHERE path = ?"));
@@ -133,7 +163,7 @@ std::optional<DocumentCache::Entry> DocumentCache::find(const QString &path)
 
 void DocumentCache::store(const QString &path, const Entry &entry)
 {
-    if (!ensureOpen())
+    if (!ensureOpen(Access::readWrite))
         return;
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.prepare(QStringLiteral("INSERT OR REPLACE INTO documents (path, fields, stored) "
@@ -149,7 +179,7 @@ void DocumentCache::store(const QString &path, const Entry &entry)
 
 bool DocumentCache::remove(const QString &path)
 {
-    if (!ensureOpen())
+    if (!ensureOpen(Access::readWrite))
         return false;
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.prepare(QStringLiteral("DELETE FROM documents WHERE path = ?"));

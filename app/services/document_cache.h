@@ -12,7 +12,8 @@ namespace mensurio {
 // journal files (renamed with a ".corrupt-<ms>" suffix) and the cache starts empty; when that
 // fails, the cache keeps nothing rather than stopping the app. Any other failure (a full disk, a
 // lock, a read-only file) leaves the file as it is: a write that cannot be made is skipped, and
-// a file that cannot be opened now is tried again at the next call.
+// a file that cannot be opened now is tried again at the next call. A file that cannot be opened
+// for writing (a full disk) is read as it is, and opened for writing again at the next write.
 class DocumentCache
 {
 public:
@@ -34,15 +35,17 @@ public:
 
 private:
     enum class OpenOutcome { open, corrupt, failed };
+    enum class Access { readOnly, readWrite }; // what the call needs
 
-    bool ensureOpen();
-    OpenOutcome openDatabase();
+    bool ensureOpen(Access access);
+    OpenOutcome openDatabase(Access access);
     void closeDatabase();
     bool setAsideCorruptFile();
 
     QString m_filePath;
     QString m_connectionName;
     bool m_open = false;
+    bool m_readOnly = false; // open for reading only, while it cannot be written
     bool m_unusable = false;
 };
 

@@ -106,5 +106,46 @@ TEST(DocumentCache, AFullDiskLeavesTheCacheAsItIs)
     }
 }
 
+// Opened again with the disk full (after a restart), the cache still serves the copy that a
+// clean end left, and writes again once there is room, without being opened anew. A copy whose
+// last write is only in its write-ahead log cannot be read without writing; it is kept whole
+// until there is room.
+TEST(DocumentCache, OnAFullDiskTheCopyIsStillReadAndWrittenOnceThereIsRoom)
+{
+    testing::SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    const QByteArray fields = R"({"email":{"stringValue":"a@b.c"}})";
+    const QString file = disk.filePath("documents.sqlite");
+    const QString crashed = disk.filePath("crashed.sqlite");
+    {
+        DocumentCache cache(file);
+        cache.store("p/users/a", { fields });
+        for (const char *part : { "", "-wal" })
+            ASSERT_TRUE(QFile::copy(file + part, crashed + part));
+    }
+    disk.fill();
+    {
+        DocumentCache cache(file);
+        const auto read = cache.find("p/users/a");
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->fields, fields);
+        cache.store("p/users/b", { fields });
+        EXPECT_EQ(cache.find("p/users/b"), std::nullopt);
+        EXPECT_TRUE(cache.find("p/users/a").has_value());
+
+        disk.makeRoom();
+        cache.store("p/users/b", { fields });
+        EXPECT_TRUE(cache.find("p/users/b").has_value());
+    }
+    disk.fill();
+    EXPECT_EQ(DocumentCache(crashed).find("p/users/a"), std::nullopt);
+    disk.makeRoom();
+    const auto read = DocumentCache(crashed).find("p/users/a");
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->fields, fields);
+    EXPECT_EQ(QDir(disk.filePath({})).entryList({ "*.corrupt-*" }), QStringList());
+}
+
 } // namespace
 } // namespace mensurio
