@@ -227,6 +227,7 @@ void AuthClient::refreshToken()
     if (!m_session || m_session->refreshing)
         return;
     m_session->refreshing = true;
+    m_session->pausedUntil = QDeadlineTimer(); // asked again: whatever it answers holds
     const QByteArray body = "grant_type=refresh_token&refresh_token="
         + QUrl::toPercentEncoding(m_session->refreshToken);
     post(m_config.secureTokenUrl(), formContent, body, this,
