@@ -164,11 +164,22 @@ public:
     // Sends any request and waits for its answer.
     HttpResponse send(const QByteArray &verb, const QUrl &url, const HttpClient::Headers &headers,
                       const QByteArray &body);
+    // Where the Authentication emulator's own calls for one project go (its out-of-band codes,
+    // its configuration): by default, the emulator and the project the compiled configuration
+    // names.
+    void setAuthEmulatorProjectUrl(const QString &url) { m_authEmulatorProject = url; }
 
 private:
     void authAdmin(const QString &method, const QJsonObject &body);
+    static QString compiledAuthEmulatorProject()
+    {
+        const auto config = CloudConfig::fromResources();
+        return QStringLiteral("http://%1/emulator/v1/projects/%2")
+            .arg(config.authEmulatorHost, config.projectId);
+    }
 
     HttpClient m_http;
+    QString m_authEmulatorProject = compiledAuthEmulatorProject();
 };
 
 inline void LocalServices::authAdmin(const QString &method, const QJsonObject &body)
@@ -207,10 +218,7 @@ inline HttpResponse LocalServices::readDocumentAsAdmin(const QString &uid)
 
 inline QJsonArray LocalServices::oobCodesFor(const QString &email)
 {
-    const auto config = CloudConfig::fromResources();
-    const QUrl url(QStringLiteral("http://%1/emulator/v1/projects/%2/oobCodes")
-                       .arg(config.authEmulatorHost, config.projectId));
-    const auto response = send("GET", url, {}, {});
+    const auto response = send("GET", QUrl(m_authEmulatorProject + "/oobCodes"), {}, {});
     EXPECT_TRUE(response.isSuccess()) << response.body.constData();
     QJsonArray codes;
     for (const QJsonValue code :
@@ -231,9 +239,7 @@ inline HttpResponse LocalServices::resetPassword(const QString &oobCode, const Q
 
 inline void LocalServices::setEmailPrivacy(bool on)
 {
-    const auto config = CloudConfig::fromResources();
-    const QUrl url(QStringLiteral("http://%1/emulator/v1/projects/%2/config")
-                       .arg(config.authEmulatorHost, config.projectId));
+    const QUrl url(m_authEmulatorProject + "/config");
     const QJsonObject body { { "emailPrivacyConfig",
                                QJsonObject { { "enableImprovedEmailPrivacy", on } } } };
     const auto response = send("PATCH", url, { { "Content-Type", "application/json" } },

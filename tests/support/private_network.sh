@@ -9,7 +9,8 @@
 # With --services, nginx stands at the three names with TLS and HTTP/2 (certificates of that
 # authority), in front of the local account services, which run outside: the Identity Toolkit and
 # Secure Token calls go to the Authentication emulator, the document calls to the Firestore
-# emulator. A second nginx outside the namespace bridges to them over Unix sockets, the only way
+# emulator; plain HTTP at the emulators' own addresses reaches them too, as the emulator build
+# calls them. A second nginx outside the namespace bridges to them over Unix sockets, the only way
 # between the two networks. Its access log ($MENSURIO_TEST_NGINX_LOG) has, for each request, the
 # host, the protocol, the method, the path and whether the request carried the key in
 # $MENSURIO_TEST_API_KEY ("key=yes"), never the key itself.
@@ -162,6 +163,18 @@ EOF
     server {
         listen 127.0.0.1:443 ssl http2;
         server_name firestore.googleapis.com;
+        location / { proxy_pass http://unix:$work/firestore.sock; }
+    }
+    # The emulator build's own way to the same services, plain HTTP/1.1 at the addresses it
+    # names, over the same bridge: so that the two builds can be compared in one run.
+    server {
+        listen $auth_target;
+        access_log off;
+        location / { proxy_pass http://unix:$work/auth.sock; }
+    }
+    server {
+        listen $firestore_target;
+        access_log off;
         location / { proxy_pass http://unix:$work/firestore.sock; }
     }
 }
