@@ -19,10 +19,12 @@ else()
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    # What the libraries' links do not show: the QML modules, the platform and SQLite plugins.
+    # What the libraries' links do not show: the QML modules, the platform and SQLite plugins,
+    # and libcurl (OpenSSL's build), which the HTTP client loads at its first request.
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "qml6-module-qtqml, qml6-module-qtquick, \
 qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, \
-qml6-module-qtquick-window, qml6-module-qtqml-workerscript, qt6-qpa-plugins, libqt6sql6-sqlite")
+qml6-module-qtquick-window, qml6-module-qtqml-workerscript, qt6-qpa-plugins, libqt6sql6-sqlite, \
+libcurl4 (>= ${CURL_VERSION_STRING})")
     # The keychain's service, and the platform plugin a Wayland session without X11 needs.
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager, qt6-wayland")
     # The library sits in the program's own folder, which the loader's cache does not cover:

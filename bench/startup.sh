@@ -9,10 +9,15 @@
 # the machine falls on all of them), and the ratios to the floor are taken round by round.
 # Prints each program's medians with their range, then the medians and range of the ratios.
 #
-# Usage: bench/startup.sh BUILD_DIR [ROUNDS]      (needs Xvfb; tools/screenshot installs it)
+# With a second build folder, its Mensurio runs in every round too (as "Mensurio-other"), and the
+# ratios of this build's Mensurio to it are printed as well.
+#
+# Usage: bench/startup.sh BUILD_DIR [ROUNDS [OTHER_BUILD_DIR]]   (needs Xvfb; tools/screenshot
+# installs it)
 set -euo pipefail
 build=$1
 rounds=${2:-10}
+other=${3:-}
 floor=$build/bench/mensurio_floor
 mensurio=$build/host/Mensurio
 # name, then the command; the floor's software run sets the variable Qt Quick reads.
@@ -22,6 +27,7 @@ programs=(
     "Mensurio|$mensurio"
     "Mensurio-default|$mensurio --renderer=default"
 )
+[[ -n $other ]] && programs+=("Mensurio-other|$other/host/Mensurio")
 
 source "$(dirname "$0")/../tools/lib/virtual_display.sh"
 virtual_display_start 740x940
@@ -79,4 +85,9 @@ for name in names:
     time_ratios = [r[name][0] / r["floor"][0] for r in runs.values()]
     memory_ratios = [r[name][1] / r["floor"][1] for r in runs.values()]
     print(f"{name:17} {spread(ms):>24} {spread(mib):>24}   {spread(time_ratios)}, {spread(memory_ratios)}")
+if "Mensurio-other" in names:
+    time_ratios = [r["Mensurio"][0] / r["Mensurio-other"][0] for r in runs.values()]
+    memory_ratios = [r["Mensurio"][1] / r["Mensurio-other"][1] for r in runs.values()]
+    print(f"Mensurio to Mensurio-other, round by round: first frame {spread(time_ratios)}, "
+          f"memory {spread(memory_ratios)}")
 PY

@@ -1,5 +1,7 @@
 #include "curl_event_loop.h"
 
+#include "curl_library.h"
+
 #include <QPointer>
 #include <QSocketNotifier>
 #include <algorithm>
@@ -9,35 +11,35 @@
 
 namespace mensurio {
 
-CurlEventLoop::CurlEventLoop(Finished finished, QObject *parent)
-    : QObject(parent), m_multi(curl_multi_init()), m_finished(std::move(finished))
+CurlEventLoop::CurlEventLoop(const CurlLibrary &curl, Finished finished, QObject *parent)
+    : QObject(parent), m_curl(curl), m_multi(curl.multi_init()), m_finished(std::move(finished))
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
     if (m_multi == nullptr)
         return;
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlEventLoop::onSocket);
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlEventLoop::onTimer);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+    m_curl.multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlEventLoop::onSocket);
+    m_curl.multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    m_curl.multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlEventLoop::onTimer);
+    m_curl.multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
 }
 
 CurlEventLoop::~CurlEventLoop()
 {
     // The transfers' owner removes them first; this closes the connections curl keeps.
     if (m_multi != nullptr)
-        curl_multi_cleanup(m_multi);
+        m_curl.multi_cleanup(m_multi);
 }
 
 bool CurlEventLoop::add(CURL *easy)
 {
     // Adding asks for a time-out of 0 ms: the transfer starts on the event loop.
-    return m_multi != nullptr && curl_multi_add_handle(m_multi, easy) == CURLM_OK;
+    return m_multi != nullptr && m_curl.multi_add_handle(m_multi, easy) == CURLM_OK;
 }
 
 void CurlEventLoop::remove(CURL *easy)
 {
-    curl_multi_remove_handle(m_multi, easy);
+    m_curl.multi_remove_handle(m_multi, easy);
 }
 
 int CurlEventLoop::onSocket(CURL *, curl_socket_t socket, int what, void *self, void *)
@@ -97,7 +99,7 @@ void CurlEventLoop::setWatched(QSocketNotifier *&notifier, curl_socket_t socket,
 void CurlEventLoop::act(curl_socket_t socket, int events)
 {
     int running = 0;
-    curl_multi_socket_action(m_multi, socket, events, &running);
+    m_curl.multi_socket_action(m_multi, socket, events, &running);
     reportFinished();
 }
 
@@ -105,7 +107,7 @@ void CurlEventLoop::reportFinished()
 {
     std::vector<std::pair<CURL *, CURLcode>> finished;
     int left = 0;
-    while (const CURLMsg *message = curl_multi_info_read(m_multi, &left)) {
+    while (const CURLMsg *message = m_curl.multi_info_read(m_multi, &left)) {
         if (message->msg == CURLMSG_DONE)
             finished.emplace_back(message->easy_handle, message->data.result);
     }

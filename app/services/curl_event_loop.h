@@ -10,6 +10,8 @@ class QSocketNotifier;
 
 namespace mensurio {
 
+struct CurlLibrary;
+
 // Runs the transfers of one curl multi handle on this thread's Qt event loop: a socket notifier
 // for each socket curl wants watched and one timer for its time-outs, so that no call blocks the
 // thread and no thread is started for a transfer. A finished transfer is reported from the event
@@ -19,7 +21,7 @@ class CurlEventLoop : public QObject
 public:
     using Finished = std::function<void(CURL *easy, CURLcode result)>;
 
-    explicit CurlEventLoop(Finished finished, QObject *parent = nullptr);
+    CurlEventLoop(const CurlLibrary &curl, Finished finished, QObject *parent = nullptr);
     ~CurlEventLoop() override;
     CurlEventLoop(const CurlEventLoop &) = delete;
     CurlEventLoop &operator=(const CurlEventLoop &) = delete;
@@ -43,6 +45,7 @@ private:
     void act(curl_socket_t socket, int events);
     void reportFinished();
 
+    const CurlLibrary &m_curl;
     CURLM *m_multi;
     Finished m_finished;
     QTimer m_timer;

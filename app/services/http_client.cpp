@@ -1,6 +1,7 @@
 #include "http_client.h"
 
 #include "curl_event_loop.h"
+#include "curl_library.h"
 #include "failure_log.h"
 
 #include <QPointer>
@@ -14,25 +15,20 @@ namespace {
 using Failure = HttpResponse::Failure;
 using CertificateProblem = HttpResponse::CertificateProblem;
 
-void initializeCurl()
-{
-    static const bool initialized = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    Q_UNUSED(initialized); // a failure shows in every transfer that curl then refuses
-}
-
 // One request on its way: what curl reads from and writes into, and whom its outcome is for.
 struct Transfer
 {
-    Transfer() = default;
+    explicit Transfer(const CurlLibrary &library) : curl(library) { }
     ~Transfer()
     {
-        curl_easy_cleanup(easy);
-        curl_slist_free_all(headers);
+        curl.easy_cleanup(easy);
+        curl.slist_free_all(headers);
     }
     Transfer(const Transfer &) = delete;
     Transfer &operator=(const Transfer &) = delete;
 
-    CURL *easy = curl_easy_init();
+    const CurlLibrary &curl;
+    CURL *easy = curl.easy_init();
     curl_slist *headers = nullptr;
     QByteArray method;
     QUrl url;
@@ -115,14 +111,14 @@ Failure failureOf(CURLcode code)
 
 // The verification result OpenSSL gave, read as what a person can act on. Other TLS libraries
 // give no such result.
-CertificateProblem certificateProblemOf(CURL *easy)
+CertificateProblem certificateProblemOf(const Transfer &transfer)
 {
-    static const bool openSsl
-        = QByteArray(curl_version_info(CURLVERSION_NOW)->ssl_version).startsWith("OpenSSL");
+    static const bool openSsl = QByteArray(transfer.curl.version_info(CURLVERSION_NOW)->ssl_version)
+                                    .startsWith("OpenSSL");
     if (!openSsl)
         return CertificateProblem::unverifiable;
     long result = 0;
-    curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &result);
+    transfer.curl.easy_getinfo(transfer.easy, CURLINFO_SSL_VERIFYRESULT, &result);
     // OpenSSL's X509_V_ERR_... codes.
     switch (result) {
     // curl checks the name itself once OpenSSL has accepted the chain, and reads the chain's
@@ -155,14 +151,14 @@ HttpResponse responseOf(Transfer &transfer, CURLcode code)
         HttpResponse response = HttpResponse::failedWith(
             failureOf(code),
             QString::fromUtf8(transfer.error[0] != '\0' ? transfer.error.data()
-                                                        : curl_easy_strerror(code))
+                                                        : transfer.curl.easy_strerror(code))
                 .trimmed());
         if (response.failure == Failure::certificateRefused)
-            response.certificate = certificateProblemOf(transfer.easy);
+            response.certificate = certificateProblemOf(transfer);
         return response;
     }
     long status = 0;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    transfer.curl.easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 300 && status < 400)
         return HttpResponse::failedWith(Failure::redirected, QStringLiteral("HTTP %1").arg(status));
     HttpResponse response;
@@ -191,65 +187,67 @@ bool isHeaderText(const QByteArray &text)
 bool setUp(Transfer &transfer, const HttpClient::Headers &headers,
            std::chrono::milliseconds deadline)
 {
+    const CurlLibrary &curl = transfer.curl;
     CURL *easy = transfer.easy;
     for (const auto &[name, value] : headers) {
         if (!isHeaderText(name) || !isHeaderText(value))
             return false; // a line break would start a header of someone else's choosing
-        transfer.headers = curl_slist_append(transfer.headers, (name + ": " + value).constData());
+        transfer.headers = curl.slist_append(transfer.headers, (name + ": " + value).constData());
     }
-    transfer.headers = curl_slist_append(transfer.headers, "Expect:"); // no 100-continue round
+    transfer.headers = curl.slist_append(transfer.headers, "Expect:"); // no 100-continue round
     const QByteArray url = transfer.url.toEncoded();
     static const QByteArray noProxy = proxyExceptions();
     const long milliseconds = static_cast<long>(deadline.count());
-    bool ok = curl_easy_setopt(easy, CURLOPT_URL, url.constData()) == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers) == CURLE_OK
+    bool ok = curl.easy_setopt(easy, CURLOPT_URL, url.constData()) == CURLE_OK
+        && curl.easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers) == CURLE_OK
 #if LIBCURL_VERSION_NUM >= 0x075500
-        && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
+        && curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
 #else
-        && curl_easy_setopt(easy, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS) == CURLE_OK
+        && curl.easy_setopt(easy, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS) == CURLE_OK
 #endif
-        && curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_2TLS) == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_PIPEWAIT, 1L) == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_SSLVERSION, CURL_SSLVERSION_TLSv1_2) == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.constData()) == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds) == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds) == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+        && curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK
+        && curl.easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_2TLS) == CURLE_OK
+        && curl.easy_setopt(easy, CURLOPT_PIPEWAIT, 1L) == CURLE_OK
+        && curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK
+        && curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK
+        && curl.easy_setopt(easy, CURLOPT_SSLVERSION, CURL_SSLVERSION_TLSv1_2) == CURLE_OK
+        && curl.easy_setopt(easy, CURLOPT_NOPROXY, noProxy.constData()) == CURLE_OK
+        && curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
+        && curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds) == CURLE_OK
+        && curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds) == CURLE_OK
+        && curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                             static_cast<curl_off_t>(HttpClient::maxAnswerBytes))
             == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "") == CURLE_OK // all curl unpacks
-        && curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error.data()) == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody) == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer) == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader) == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer) == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress) == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+        && curl.easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "") == CURLE_OK // all curl unpacks
+        && curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error.data()) == CURLE_OK
+        && curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody) == CURLE_OK
+        && curl.easy_setopt(easy, CURLOPT_WRITEDATA, &transfer) == CURLE_OK
+        && curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader) == CURLE_OK
+        && curl.easy_setopt(easy, CURLOPT_HEADERDATA, &transfer) == CURLE_OK
+        && curl.easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress) == CURLE_OK
+        && curl.easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK
+        && curl.easy_setopt(easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
     const QByteArray &method = transfer.method;
     if (method == "GET")
-        return ok && curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+        return ok && curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
     if (method != "POST")
-        ok = ok && curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData()) == CURLE_OK;
+        ok = ok && curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData()) == CURLE_OK;
     if (transfer.requestBody.isEmpty() && method != "POST" && method != "PATCH" && method != "PUT")
         return ok;
     return ok
-        && curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+        && curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                             static_cast<curl_off_t>(transfer.requestBody.size()))
         == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer.requestBody.constData()) == CURLE_OK;
+        && curl.easy_setopt(easy, CURLOPT_POSTFIELDS, transfer.requestBody.constData()) == CURLE_OK;
 }
 
 } // namespace
 
 struct HttpClient::Transfers
 {
-    explicit Transfers(HttpClient &client)
-        : loop([this](CURL *easy, CURLcode code) { finish(easy, code); }, &client)
+    Transfers(const CurlLibrary &curl, HttpClient &client)
+        : curl(curl), loop(
+                          curl, [this](CURL *easy, CURLcode code) { finish(easy, code); }, &client)
     { }
     ~Transfers()
     {
@@ -274,40 +272,51 @@ struct HttpClient::Transfers
             transfer->handler(response);
     }
 
+    const CurlLibrary &curl;
     CurlEventLoop loop;
     std::unordered_map<CURL *, std::unique_ptr<Transfer>> inFlight;
 };
 
-HttpClient::HttpClient(QObject *parent) : QObject(parent)
-{
-    initializeCurl();
-    m_transfers = std::make_unique<Transfers>(*this);
-}
+HttpClient::HttpClient(QObject *parent) : QObject(parent) { }
 
 HttpClient::~HttpClient() = default;
+
+namespace {
+
+// A request that cannot be made fails as broken, never inside the call that asked for it: the
+// caller may not be ready for its outcome yet.
+void refuseLater(QObject *client, const QByteArray &method, const QUrl &url, QObject *context,
+                 HttpClient::Handler handler)
+{
+    const HttpResponse refused = HttpResponse::failedWith(
+        Failure::broken, QStringLiteral("the request could not be made"));
+    logFailure(method, url, refused);
+    QTimer::singleShot(0, client,
+                       [refused, receiver = QPointer<QObject>(context), done = std::move(handler)] {
+                           if (receiver)
+                               done(refused);
+                       });
+}
+
+} // namespace
 
 void HttpClient::send(const QByteArray &method, const QUrl &url, const Headers &headers,
                       const QByteArray &body, QObject *context, Handler handler)
 {
-    auto transfer = std::make_unique<Transfer>();
+    const CurlLibrary *curl = CurlLibrary::get(); // at the first request, not at start-up
+    if (curl == nullptr)
+        return refuseLater(this, method, url, context, std::move(handler));
+    if (!m_transfers)
+        m_transfers = std::make_unique<Transfers>(*curl, *this);
+    auto transfer = std::make_unique<Transfer>(*curl);
     transfer->method = method;
     transfer->url = url;
     transfer->requestBody = body;
     transfer->receiver = context;
     transfer->handler = std::move(handler);
     if (transfer->easy == nullptr || !setUp(*transfer, headers, m_deadline)
-        || !m_transfers->loop.add(transfer->easy)) {
-        // Never inside this call: the caller may not be ready for its outcome yet.
-        const HttpResponse refused = HttpResponse::failedWith(
-            Failure::broken, QStringLiteral("the request could not be made"));
-        logFailure(method, url, refused);
-        QTimer::singleShot(
-            0, this, [refused, receiver = transfer->receiver, done = std::move(transfer->handler)] {
-                if (receiver)
-                    done(refused);
-            });
-        return;
-    }
+        || !m_transfers->loop.add(transfer->easy))
+        return refuseLater(this, method, url, context, std::move(transfer->handler));
     CURL *easy = transfer->easy;
     m_transfers->inFlight.emplace(easy, std::move(transfer));
 }
