@@ -1,5 +1,7 @@
 #include "account_recovery.h"
 
+#include "services/debug_log.h"
+
 #include <QDebug>
 
 namespace mensurio {
@@ -28,23 +30,23 @@ void AccountRecovery::restoreFinished()
 
 void AccountRecovery::resumeDeletion(const PendingDeletion &deletion)
 {
-    qDebug("A deletion of an account was under way; it goes on.");
+    qCDebug(debugLog, "A deletion of an account was under way; it goes on.");
     m_resuming = true;
-    m_deletion.runWithSession(
-        [this, uid = deletion.uid](AccountDeletion::Outcome outcome, const QString &message) {
-            m_resuming = false;
-            if (outcome == AccountDeletion::Outcome::deleted) {
-                emit accountDeleted(message);
-                return;
-            }
-            // Whatever stopped it, its session is not shown while its document may be gone: the
-            // deletion goes on with a new sign-in.
-            if (const auto user = m_cloud.auth().currentUser(); user && user->uid == uid)
-                m_cloud.auth().signOut();
-            if (!message.isEmpty())
-                qDebug().noquote() << "The deletion needs the password to go on:" << message;
-            emit deletionNeedsPassword();
-        });
+    m_deletion.runWithSession([this, uid = deletion.uid](AccountDeletion::Outcome outcome,
+                                                         const QString &message) {
+        m_resuming = false;
+        if (outcome == AccountDeletion::Outcome::deleted) {
+            emit accountDeleted(message);
+            return;
+        }
+        // Whatever stopped it, its session is not shown while its document may be gone: the
+        // deletion goes on with a new sign-in.
+        if (const auto user = m_cloud.auth().currentUser(); user && user->uid == uid)
+            m_cloud.auth().signOut();
+        if (!message.isEmpty())
+            qCDebug(debugLog).noquote() << "The deletion needs the password to go on:" << message;
+        emit deletionNeedsPassword();
+    });
 }
 
 void AccountRecovery::endSessionIfNotShown(const User &user)
@@ -62,8 +64,9 @@ void AccountRecovery::endSessionIfNotShown(const User &user)
             if ((read.value().exists && email.typeId() == QMetaType::QString) || !current
                 || current->uid != uid)
                 return;
-            qDebug("The kept session's account has no profile to show it by; signed out. Signing "
-                   "in again makes the profile.");
+            qCDebug(debugLog,
+                    "The kept session's account has no profile to show it by; signed out. Signing "
+                    "in again makes the profile.");
             m_cloud.auth().signOut();
         });
 }
@@ -77,9 +80,10 @@ void AccountRecovery::sessionRefused(const User &user, const ServiceError &error
     AccountDeletion::forgetAccount(
         m_cloud, user.uid, this, [this, wasDeleting](const Result<Done> &forgotten) {
             if (!forgotten.ok())
-                qDebug().noquote() << "What the device keeps of an account that is gone could not "
-                                      "be removed:"
-                                   << forgotten.error().toString();
+                qCDebug(debugLog).noquote()
+                    << "What the device keeps of an account that is gone could not "
+                       "be removed:"
+                    << forgotten.error().toString();
             else if (wasDeleting)
                 emit accountDeleted(QStringLiteral("Your account has been deleted."));
         });

@@ -2,6 +2,7 @@
 
 #include "accounts/connectivity.h"
 #include "after_next_frame.h"
+#include "services/debug_log.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -39,7 +40,7 @@ void AccountRefresh::applicationStateChanged(Qt::ApplicationState state)
 {
     if (state != Qt::ApplicationActive)
         return;
-    qDebug("app resumed!");
+    qCDebug(debugLog, "app resumed!");
     if (!m_window) {
         refresh();
         return;
@@ -55,7 +56,7 @@ void AccountRefresh::refresh()
     }
     isOnline(this, [this](const Result<bool> &online) {
         if (!online.ok()) { // no probe: this refresh ends here
-            qDebug().noquote() << online.error().toString();
+            qCDebug(debugLog).noquote() << online.error().toString();
             return;
         }
         if (online.value()) {
@@ -63,11 +64,11 @@ void AccountRefresh::refresh()
             // of the document that meets the refusal first says it.
             m_cloud.auth().reload(this, [](const Result<AccountDetails> &reloaded) {
                 if (reloaded.ok())
-                    qDebug("User reloaded successfully.");
+                    qCDebug(debugLog, "User reloaded successfully.");
                 else if (const char *line = accountFailureLine(reloaded.error()))
-                    qDebug("%s", line);
+                    qCDebug(debugLog, "%s", line);
                 else
-                    qDebug().noquote() << reloaded.error().toString();
+                    qCDebug(debugLog).noquote() << reloaded.error().toString();
             });
         }
         subscribe();
@@ -95,13 +96,13 @@ void AccountRefresh::documentRead(const QString &uid, const Result<DocumentSnaps
     if (!result.ok()) {
         const ServiceError &error = result.error();
         if (!error.isAuthError()) {
-            qDebug().noquote() << "A non-Firebase exception occurred:" << error.toString();
+            qCDebug(debugLog).noquote() << "A non-Firebase exception occurred:" << error.toString();
         } else if (const char *line = accountFailureLine(error)) {
-            qDebug("%s", line);
+            qCDebug(debugLog, "%s", line);
             m_cloud.auth().signOut();
             m_state.clearLogin();
         } else {
-            qDebug().noquote() << "An unexpected error occurred:" << error.code;
+            qCDebug(debugLog).noquote() << "An unexpected error occurred:" << error.code;
         }
         return;
     }
@@ -110,8 +111,8 @@ void AccountRefresh::documentRead(const QString &uid, const Result<DocumentSnaps
         return;
     const QVariant email = document.data.value(QStringLiteral("email"));
     if (email.typeId() != QMetaType::QString) {
-        qDebug().noquote() << "A non-Firebase exception occurred: the field \"email\" is"
-                           << (email.isValid() ? "not a text" : "missing");
+        qCDebug(debugLog).noquote() << "A non-Firebase exception occurred: the field \"email\" is"
+                                    << (email.isValid() ? "not a text" : "missing");
         return;
     }
     // A read that ends after its user signed out, or another user signed in, must not show
@@ -120,7 +121,7 @@ void AccountRefresh::documentRead(const QString &uid, const Result<DocumentSnaps
     if (!current || current->uid != uid)
         return;
     m_state.setSignedIn(email.toString().toStdString());
-    qDebug().noquote() << "isLogin: true, userEmail:" << email.toString();
+    qCDebug(debugLog).noquote() << "isLogin: true, userEmail:" << email.toString();
 }
 
 void AccountRefresh::signOut()

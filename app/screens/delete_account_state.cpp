@@ -2,6 +2,7 @@
 
 #include "accounts/account_rules.h"
 #include "services/cloud_services.h"
+#include "services/debug_log.h"
 
 #include <QDebug>
 
@@ -48,7 +49,8 @@ void DeleteAccountState::cancel()
     const auto deletion = PendingDeletion::read();
     if (!m_finishing || cloud == nullptr || !deletion)
         return;
-    qDebug("The deletion that was under way is given up; this device forgets the account.");
+    qCDebug(debugLog,
+            "The deletion that was under way is given up; this device forgets the account.");
     // The service's objects outlive this screen, which goes now.
     AccountDeletion::forgetAccount(*cloud, deletion->uid, &cloud->auth(),
                                    [](const Result<Done> & /*forgotten*/) {});

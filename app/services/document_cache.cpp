@@ -1,5 +1,6 @@
 #include "document_cache.h"
 
+#include "debug_log.h"
 #include "private_files.h"
 
 #include <QDateTime>
@@ -121,10 +122,11 @@ bool DocumentCache::ensureOpen(Access access)
     OpenOutcome outcome = openDatabase(Access::readWrite);
     if (outcome == OpenOutcome::corrupt) {
         closeDatabase();
-        qDebug().noquote() << "The document cache" << m_filePath << "is corrupt; starting anew.";
+        qCDebug(debugLog).noquote()
+            << "The document cache" << m_filePath << "is corrupt; starting anew.";
         if (!setAsideCorruptFile()) {
             m_unusable = true; // never a new cache beside the old one's journal
-            qDebug().noquote() << "The corrupt document cache could not be set aside.";
+            qCDebug(debugLog).noquote() << "The corrupt document cache could not be set aside.";
             return false;
         }
         outcome = openDatabase(Access::readWrite);
@@ -137,12 +139,13 @@ bool DocumentCache::ensureOpen(Access access)
     closeDatabase();
     if (access == Access::readOnly && outcome == OpenOutcome::failed
         && openDatabase(Access::readOnly) == OpenOutcome::open) {
-        qDebug().noquote() << "The document cache at" << m_filePath
-                           << "is open for reading only, for now.";
+        qCDebug(debugLog).noquote()
+            << "The document cache at" << m_filePath << "is open for reading only, for now.";
         return true;
     }
     closeDatabase();
-    qDebug().noquote() << "The document cache cannot be opened at" << m_filePath << "for now.";
+    qCDebug(debugLog).noquote() << "The document cache cannot be opened at" << m_filePath
+                                << "for now.";
     return false;
 }
 
@@ -173,8 +176,8 @@ void DocumentCache::store(const QString &path, const Entry &entry)
                                     : QVariant(QMetaType(QMetaType::QByteArray)));
     query.addBindValue(QDateTime::currentMSecsSinceEpoch());
     if (!query.exec())
-        qDebug().noquote() << "The document cache could not keep a document:"
-                           << query.lastError().text();
+        qCDebug(debugLog).noquote()
+            << "The document cache could not keep a document:" << query.lastError().text();
 }
 
 bool DocumentCache::remove(const QString &path)
@@ -186,8 +189,8 @@ bool DocumentCache::remove(const QString &path)
     query.addBindValue(path);
     if (query.exec())
         return true;
-    qDebug().noquote() << "The document cache could not forget a document:"
-                       << query.lastError().text();
+    qCDebug(debugLog).noquote() << "The document cache could not forget a document:"
+                                << query.lastError().text();
     return false;
 }
 

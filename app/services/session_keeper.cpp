@@ -1,5 +1,7 @@
 #include "session_keeper.h"
 
+#include "debug_log.h"
+
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,7 +17,7 @@ SessionKeeper::SessionKeeper(AuthClient &auth, const QString &service, const QSt
     connect(&m_auth, &AuthClient::keptSessionChanged, this, &SessionKeeper::keep);
     connect(&m_auth, &AuthClient::sessionRefused, this,
             [](const User & /*user*/, const ServiceError &error) {
-                qDebug().noquote() << "The service refused the session (" + error.code
+                qCDebug(debugLog).noquote() << "The service refused the session (" + error.code
                         + "); signed out, and the kept session is removed.";
             });
 }
@@ -73,7 +75,7 @@ void SessionKeeper::takeOverSharedEntry(const QString &profileUid)
             use(std::nullopt); // another profile's, or nobody's
             return;
         }
-        qDebug("The session kept for every profile is now this profile's own.");
+        qCDebug(debugLog, "The session kept for every profile is now this profile's own.");
         // Removed first: should the app stop in between, the session is lost, never shared.
         m_sharedEntry.remove(this, [this, secret = *found.value()](const Result<Done> &removed) {
             use(removed.ok() ? std::optional(secret) : std::nullopt);
@@ -85,9 +87,9 @@ void SessionKeeper::use(const std::optional<QByteArray> &secret)
 {
     const auto session = secret ? decode(*secret) : std::nullopt;
     if (secret && !session)
-        qDebug("The kept session cannot be read; it is removed.");
+        qCDebug(debugLog, "The kept session cannot be read; it is removed.");
     if (session && !m_auth.currentUser()) {
-        qDebug("The kept session is restored.");
+        qCDebug(debugLog, "The kept session is restored.");
         m_auth.restoreSession(*session);
     } else {
         keep(); // the entry follows the present session, or its absence
@@ -133,8 +135,8 @@ void SessionKeeper::giveUp(const ServiceError &error)
     // Once is enough: a keychain that failed would only fail again, or ask again.
     if (!std::exchange(m_usable, false))
         return;
-    qDebug().noquote() << "The system keychain cannot be used (" + error.code + ": " + error.message
-            + "); a sign-in lasts until the app quits.";
+    qCDebug(debugLog).noquote() << "The system keychain cannot be used (" + error.code + ": "
+            + error.message + "); a sign-in lasts until the app quits.";
 }
 
 } // namespace mensurio

@@ -4,6 +4,7 @@
 #include "environment_file.h"
 #include "screens/accessible_elements.h"
 #include "screens/after_next_frame.h"
+#include "services/debug_log.h"
 #include "services/profile_id.h"
 
 #include <QCoreApplication>
@@ -70,7 +71,7 @@ std::unique_ptr<AppSession> startSession(QQuickView &view,
     try {
         session = startServices(cloudConfig, environmentFile);
     } catch (const std::exception &error) {
-        qDebug().noquote() << "Unhandled exception during start-up:" << error.what();
+        qCDebug(debugLog).noquote() << "Unhandled exception during start-up:" << error.what();
         return nullptr;
     }
     // Number texts never follow the user's locale; everything else speaks US English.
@@ -81,7 +82,7 @@ std::unique_ptr<AppSession> startSession(QQuickView &view,
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Mensurio/MensurioApp.qml")));
     if (view.status() != QQuickView::Ready) {
-        qDebug().noquote() << "The root item could not be created:" << view.errors();
+        qCDebug(debugLog).noquote() << "The root item could not be created:" << view.errors();
         return nullptr;
     }
     // Not before: the first frame waits for nothing of the keychain's.

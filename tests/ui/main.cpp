@@ -1,4 +1,5 @@
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <gtest/gtest.h>
 
 // Windows need a GUI application; the tests run it headless unless told otherwise.
@@ -7,6 +8,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
+    // The app's debug lines, which are off outside the tests, and which some tests read.
+    QLoggingCategory::setFilterRules(QStringLiteral("mensurio.trace=true"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
