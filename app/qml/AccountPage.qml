@@ -111,6 +111,9 @@ FormPage {
         // screen reader's Press does nothing, as with every button here.
         Accessible.name: text
         Accessible.onPressAction: submitButton.clicked()
+        // Return and Enter submit a form from its button too, as on every desktop.
+        Keys.onReturnPressed: submitButton.clicked()
+        Keys.onEnterPressed: submitButton.clicked()
         onClicked: page.form.submit()
         FocusRing {
             shown: submitButton.visualFocus

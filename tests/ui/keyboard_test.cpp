@@ -236,6 +236,28 @@ TEST_F(Keyboard, TheSignInScreenReachesForgotPassword)
                                           "Sign up here!" }));
 }
 
+// Return (or Enter) on Submit submits the form, as Space does: here both fields are empty, so the
+// keys go to the first field in error.
+TEST_F(Keyboard, ReturnOnSubmitSubmitsTheForm)
+{
+    QAccessible::setActive(true);
+    tabTo("Settings");
+    press(Qt::Key_Space);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Return); // "Login / Signup"
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stackAt(2); }));
+    tabTo("Submit");
+    press(Qt::Key_Return);
+    EXPECT_EQ(focused(), "Email") << "Return on the sign-in screen's Submit submitted nothing";
+
+    tabTo("Sign up here!");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stackAt(3); }));
+    tabTo("Submit");
+    press(Qt::Key_Enter);
+    EXPECT_EQ(focused(), "Email") << "Enter on the sign-up screen's Submit submitted nothing";
+}
+
 TEST_F(Keyboard, ThePickerMovesWithUpAndDownAndClosesOnReturn)
 {
     QAccessible::setActive(true);
