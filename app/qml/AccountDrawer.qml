@@ -12,7 +12,7 @@ Item {
     required property ConvertPageModel converter
     property bool opened: false
     // The item that had the focus before the drawer took it; it gets it back on close.
-    property Item focusBefore: null
+    readonly property FocusMemory focusBefore: FocusMemory {}
 
     // What Tab reaches in the open drawer: the entries it shows, in turn, from the first. Tab
     // never leaves the drawer.
@@ -30,15 +30,13 @@ Item {
     // Also gives the keys back to an open drawer: to its first entry, with its ring.
     function open() {
         if (!opened)
-            focusBefore = Window.activeFocusItem
+            focusBefore.keep(Window.activeFocusItem)
         opened = true
         entries[0].forceActiveFocus(Qt.TabFocusReason)
     }
     function close() {
         opened = false
-        if (focusBefore)
-            focusBefore.forceActiveFocus()
-        focusBefore = null
+        focusBefore.giveBack()
     }
 
     visible: opened || panel.x > -panel.width

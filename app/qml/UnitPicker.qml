@@ -13,11 +13,11 @@ Dialog {
     signal picked(int unitIndex, int category)
 
     // The field that had the focus gets it back when the picker closes.
-    property Item focusBefore: null
+    readonly property FocusMemory focusBefore: FocusMemory {}
 
     function openAt(unitIndex, shownCategory, focusedItem) {
         category = shownCategory
-        focusBefore = focusedItem
+        focusBefore.keep(focusedItem)
         wheel.reporting = false
         wheel.currentIndex = unitIndex
         wheel.reporting = true
@@ -34,11 +34,7 @@ Dialog {
     title: "Choose the unit"
     header: null
     footer: null
-    onClosed: {
-        if (focusBefore)
-            focusBefore.forceActiveFocus()
-        focusBefore = null
-    }
+    onClosed: focusBefore.giveBack()
     padding: 12
     topPadding: 6
     bottomPadding: 0

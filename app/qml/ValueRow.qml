@@ -3,7 +3,9 @@ import QtQuick.Templates as T
 import Mensurio
 
 // One value of the shown category in one unit: the unit button at the start opens the unit
-// picker, the read-only value at the end takes the focus when clicked.
+// picker, the read-only value at the end takes the focus when clicked. Tab only passes through a
+// value; Space or Return on it makes it the one the keys edit, as a click does, and so does a
+// screen reader's focus action (a value field offers no other).
 Rectangle {
     id: valueRow
 
@@ -13,7 +15,8 @@ Rectangle {
     property color symbolColor: Theme.accent
     property color valueColor: Theme.accent
     readonly property alias valueField: field
-    readonly property bool hasFocus: converter.focusedRow === row
+    // Shown in ink: the row the keypad edits.
+    readonly property bool hasFocus: converter.activeRow === row
     readonly property string unit: converter.units[converter.unitIndices[row]] ?? ""
     readonly property bool pickerOpen: picker.item ? picker.item.visible : false
     readonly property int sideMargin: 16
@@ -82,7 +85,19 @@ Rectangle {
         T.ToolTip.visible: cut && pointer.hovered
         T.ToolTip.text: text
         T.ToolTip.delay: Theme.toolTipDelay
-        onActiveFocusChanged: valueRow.converter.setFieldFocus(valueRow.row, activeFocus)
+        readonly property bool byKeyboard: focusReason === Qt.TabFocusReason
+                                           || focusReason === Qt.BacktabFocusReason
+        onActiveFocusChanged: {
+            if (!activeFocus || !byKeyboard)
+                valueRow.converter.setFieldFocus(valueRow.row, activeFocus)
+        }
+        Keys.onSpacePressed: valueRow.converter.pressField(valueRow.row)
+        Keys.onReturnPressed: valueRow.converter.pressField(valueRow.row)
+        Keys.onEnterPressed: valueRow.converter.pressField(valueRow.row)
+        FocusRing {
+            shown: field.activeFocus && field.byKeyboard
+            innerRadius: 4
+        }
         onReleased: valueRow.converter.setSelection(valueRow.row, selectionStart, selectionEnd)
 
         // Whatever the platform's hover setting, which turns the control's own off.

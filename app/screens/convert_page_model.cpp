@@ -82,6 +82,16 @@ int ConvertPageModel::focusedRow() const
     return -1;
 }
 
+int ConvertPageModel::activeRow() const
+{
+    const auto &controllers = shownControllers();
+    for (int row = 0; row < ConvertPageState::rowCount; ++row) {
+        if (&controllers[row] == m_state.activeController())
+            return row;
+    }
+    return -1;
+}
+
 void ConvertPageModel::keyTapped(const QString &label)
 {
     m_state.onButtonTapped(label.toStdString());
@@ -96,6 +106,15 @@ void ConvertPageModel::setFieldFocus(int row, bool hasFocus)
 {
     if (isRow(row))
         shownFocus()[row].setHasFocus(hasFocus);
+}
+
+void ConvertPageModel::pressField(int row)
+{
+    if (!isRow(row))
+        return;
+    // The field has the keyboard's focus already; a click would have given it the focus anew.
+    shownFocus()[row].setHasFocus(false);
+    shownFocus()[row].setHasFocus(true);
 }
 
 void ConvertPageModel::setSelection(int row, int start, int end)

@@ -25,6 +25,7 @@ class ConvertPageModel : public QObject
     Q_PROPERTY(QStringList texts READ texts NOTIFY changed)
     Q_PROPERTY(QList<int> unitIndices READ unitIndices NOTIFY changed)
     Q_PROPERTY(int focusedRow READ focusedRow NOTIFY changed)
+    Q_PROPERTY(int activeRow READ activeRow NOTIFY changed)
     Q_PROPERTY(bool isLogin READ isLogin NOTIFY changed)
     Q_PROPERTY(QString userEmail READ userEmail NOTIFY changed)
     Q_PROPERTY(QQuickWindow *window READ window WRITE setWindow NOTIFY windowChanged)
@@ -45,6 +46,9 @@ public:
     QList<int> unitIndices() const;
     // The shown row whose field has the focus, or -1.
     int focusedRow() const;
+    // The shown row whose field the keypad edits, or -1 (the active field is in the other
+    // category, or there is none yet).
+    int activeRow() const;
     bool isLogin() const { return m_state.isLogin(); }
     QString userEmail() const { return QString::fromStdString(m_state.userEmail()); }
 
@@ -55,6 +59,9 @@ public:
                                  int row);
     // A shown row's field gained or lost the focus.
     Q_INVOKABLE void setFieldFocus(int row, bool hasFocus);
+    // A shown row's field pressed by the keyboard (Space, Return) or a screen reader: it becomes
+    // the one the keypad edits, as a click on it does.
+    Q_INVOKABLE void pressField(int row);
     // The user selected text in a shown row's field (start == end: a caret only).
     Q_INVOKABLE void setSelection(int row, int start, int end);
     // "Sign Out" in the drawer.

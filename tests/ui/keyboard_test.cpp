@@ -4,6 +4,7 @@
 #include "app_window.h"
 
 #include <QAccessible>
+#include <QPainter>
 #include <QQuickWindow>
 #include <string>
 #include <string_view>
@@ -31,16 +32,22 @@ protected:
     }
     // Whether the control of that name shows that it has the keys: the window's picture around
     // it changes when the keys move on from it.
+    // Whether a ring shows round the control while it has the keys: the band just outside its
+    // edge changes when it takes them (a change of colour inside it is no ring).
     bool showsFocus(const char *name)
     {
         tabTo(name);
         QQuickItem *control = view.activeFocusItem();
-        const QRect around = control->mapRectToScene(control->boundingRect())
-                                 .toAlignedRect()
-                                 .adjusted(-6, -6, 6, 6);
-        const QImage focused = view.grabWindow().copy(around);
+        const QRect bounds = control->mapRectToScene(control->boundingRect()).toAlignedRect();
+        const QRect around = bounds.adjusted(-6, -6, 6, 6);
+        const auto band = [&] {
+            QImage image = view.grabWindow().copy(around);
+            QPainter(&image).fillRect(bounds.translated(-around.topLeft()), Qt::magenta);
+            return image;
+        };
+        const QImage focused = band();
         press(Qt::Key_Tab);
-        return view.grabWindow().copy(around) != focused;
+        return band() != focused;
     }
     bool drawerOpen() const
     {
@@ -94,7 +101,8 @@ TEST_F(Keyboard, TabReachesEveryControlInReadingOrderAndComesRound)
 TEST_F(Keyboard, SpaceAndReturnOnAKeyEditTheActiveFieldWhichKeepsItsPlace)
 {
     QAccessible::setActive(true);
-    tabTo("cg value"); // the active field from now on
+    tabTo("cg value");
+    press(Qt::Key_Space); // the active field from now on
     tabTo("7");
     press(Qt::Key_Space);
     tabTo("0");
@@ -107,6 +115,35 @@ TEST_F(Keyboard, SpaceAndReturnOnAKeyEditTheActiveFieldWhichKeepsItsPlace)
     click(item("key 5"));
     EXPECT_EQ(valueOf(3), "705");
     EXPECT_EQ(focused(), "0");
+}
+
+// Tab only passes through the values; the one pressed (Space, Return, a screen reader's action)
+// is the one the keys edit, and the only one shown in ink, so kg and mg can be edited too.
+TEST_F(Keyboard, ThePressedValueIsTheOneTheKeysEditAndTheOneShownSo)
+{
+    QAccessible::setActive(true);
+    const std::vector<std::pair<const char *, Qt::Key>> presses
+        = { { "kg value", Qt::Key_Space }, { "mg value", Qt::Key_Return } };
+    for (const auto &[field, key] : presses) {
+        SCOPED_TRACE(field);
+        tabTo(field);
+        press(key);
+        const int row = field[0] == 'k' ? 1 : 2;
+        tabTo("Reset"); // past the other values, then the keys
+        press(Qt::Key_Space);
+        tabTo("4");
+        press(Qt::Key_Space);
+        EXPECT_EQ(valueOf(row), "4");
+        EXPECT_EQ(converter()->activeRow(), row);
+        EXPECT_EQ(converter()->focusedRow(), -1) << "a key has the focus";
+    }
+    // A screen reader's action on a value field (the one it offers: SetFocus) does the same.
+    QAccessibleInterface *gValue = QAccessible::queryAccessibleInterface(
+        item("row0")->findChild<QQuickItem *>("valueField"));
+    ASSERT_NE(gValue, nullptr);
+    ASSERT_NE(gValue->actionInterface(), nullptr);
+    gValue->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    EXPECT_EQ(converter()->activeRow(), 0);
 }
 
 TEST_F(Keyboard, TheSegmentsSwitchTheCategoryAndKeepTheFocus)
@@ -136,6 +173,8 @@ TEST_F(Keyboard, TheDrawerKeepsTabAndClosesOnEscapeFromAnyFocus)
     press(Qt::Key_Escape);
     EXPECT_FALSE(drawerOpen());
     EXPECT_EQ(focused(), "Settings");
+    // Back the way they came: with the ring the keyboard had brought (as after a deletion).
+    EXPECT_TRUE(view.activeFocusItem()->property("visualFocus").toBool()) << "no ring";
 
     press(Qt::Key_Return);
     ASSERT_TRUE(drawerOpen());
@@ -206,7 +245,8 @@ TEST_F(Keyboard, TheKeysGoToTheFirstControlAndTheFirstFieldInError)
 TEST_F(Keyboard, EveryControlShowsWhenItHasTheKeys)
 {
     QAccessible::setActive(true);
-    for (const char *name : { "Settings", "Mass", "g", "kg", "mg", "cg", "1", "Reset" })
+    for (const char *name :
+         { "Settings", "Mass", "g", "g value", "kg", "kg value", "cg value", "1", "Reset" })
         EXPECT_TRUE(showsFocus(name)) << name;
     tabTo("Settings");
     press(Qt::Key_Space);
