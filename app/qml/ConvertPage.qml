@@ -15,6 +15,15 @@ T.Page {
     Component.onCompleted: if (signedInEmail !== "") converter.showSignedIn(signedInEmail)
 
     background: Rectangle { color: Theme.paper }
+    Accessible.name: "Converter"
+
+    // Ctrl+C copies the active row's value, whatever has the keys (a value field with text
+    // selected copies the selection itself).
+    Shortcut {
+        sequences: [StandardKey.Copy]
+        enabled: page.T.StackView.status === T.StackView.Active
+        onActivated: page.converter.copyActiveValue()
+    }
 
     // Takes the focus from the fields when none of them should have it.
     Item { id: focusParking }
@@ -66,6 +75,7 @@ T.Page {
                         implicitHeight: Theme.settingsButtonSize
                         padding: 4
                         text: "Settings"
+                        toolTip: text
                         focusRingRadius: width / 2
                         contentItem: Image {
                             source: "assets/setting.png"

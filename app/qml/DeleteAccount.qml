@@ -14,6 +14,7 @@ FormPage {
     required property ConvertPageModel converter
 
     form: DeleteAccountState {}
+    Accessible.name: "Delete account"
 
     // Cancel, Escape and the back key alike.
     function back() {

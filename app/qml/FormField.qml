@@ -61,6 +61,9 @@ ColumnLayout {
             icon.height: 20
             icon.color: formField.passwordHidden ? Theme.muted : Theme.ink
             Accessible.name: formField.passwordHidden ? "Show password" : "Hide password"
+            ToolTip.visible: hovered
+            ToolTip.text: Accessible.name
+            ToolTip.delay: Theme.toolTipDelay
             onClicked: formField.eyeToggled()
 
             FocusRing {

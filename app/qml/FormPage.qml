@@ -5,8 +5,9 @@ import Mensurio
 
 // What the screens with a form share: their items in one column, centred, that scrolls in a
 // window lower than it; only a busy indicator while the form's action runs; the form's transient
-// messages at the bottom; and Escape or the system's back key to the screen below, as a system
-// back button would (the screens have no control of their own for it), but not while busy.
+// messages at the bottom; and Escape, the system's back keys (Alt+Left on Linux and Windows) or
+// the mouse's back button to the screen below, as a system back button would (the screens have
+// no control of their own for it), but not while busy.
 Page {
     id: page
 
@@ -18,10 +19,17 @@ Page {
 
     background: Rectangle { color: Theme.paper }
 
+    readonly property bool canGoBack: StackView.status === StackView.Active && !form.busy
     Shortcut {
         sequences: [StandardKey.Back, "Escape"]
-        enabled: page.StackView.status === StackView.Active && !page.form.busy
+        enabled: page.canGoBack
         onActivated: page.back()
+    }
+    // The mouse's back button, anywhere on the screen.
+    TapHandler {
+        acceptedButtons: Qt.BackButton
+        enabled: page.canGoBack
+        onTapped: page.back()
     }
     Connections {
         target: page.form

@@ -5,6 +5,8 @@ PressableButton {
     id: key
 
     focusRingRadius: Theme.keyRadius
+    // A key whose label is a sign (delete, reset) says what it does.
+    toolTip: Accessible.name !== text ? Accessible.name : ""
 
     background: Item {
         Rectangle { // the shadow that raises the key

@@ -10,6 +10,8 @@ T.AbstractButton {
 
     // The corner radius of the ring, to follow the button's own shape.
     property real focusRingRadius: 0
+    // Shown while the pointer rests on the button: what a button that shows only a glyph does.
+    property string toolTip: ""
 
     // As large as its content and padding, or its background when that is larger.
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
@@ -21,6 +23,12 @@ T.AbstractButton {
     Accessible.onPressAction: button.clicked()
     Keys.onReturnPressed: button.clicked()
     Keys.onEnterPressed: button.clicked()
+    T.ToolTip.visible: button.toolTip !== "" && pointer.hovered
+    T.ToolTip.text: button.toolTip
+    T.ToolTip.delay: Theme.toolTipDelay
+
+    // Whatever the platform's hover setting, which turns the control's own off.
+    HoverHandler { id: pointer }
 
     FocusRing {
         anchors.fill: button.background ? button.background : button

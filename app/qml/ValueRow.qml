@@ -91,6 +91,14 @@ Rectangle {
             if (!activeFocus || !byKeyboard)
                 valueRow.converter.setFieldFocus(valueRow.row, activeFocus)
         }
+        Keys.onPressed: (event) => {
+            // The field takes Ctrl+C before the screen's shortcut; without a selection it copies
+            // the active row's value, as the shortcut does.
+            if (event.matches(StandardKey.Copy) && field.selectedText === "") {
+                valueRow.converter.copyActiveValue()
+                event.accepted = true
+            }
+        }
         Keys.onSpacePressed: valueRow.converter.pressField(valueRow.row)
         Keys.onReturnPressed: valueRow.converter.pressField(valueRow.row)
         Keys.onEnterPressed: valueRow.converter.pressField(valueRow.row)

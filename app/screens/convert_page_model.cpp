@@ -2,6 +2,9 @@
 
 #include "accounts/account_recovery.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 namespace mensurio {
 namespace {
 
@@ -90,6 +93,13 @@ int ConvertPageModel::activeRow() const
             return row;
     }
     return -1;
+}
+
+void ConvertPageModel::copyActiveValue() const
+{
+    const int row = activeRow();
+    if (row >= 0)
+        QGuiApplication::clipboard()->setText(texts().at(row));
 }
 
 void ConvertPageModel::keyTapped(const QString &label)

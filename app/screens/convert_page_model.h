@@ -62,6 +62,8 @@ public:
     // A shown row's field pressed by the keyboard (Space, Return) or a screen reader: it becomes
     // the one the keypad edits, as a click on it does.
     Q_INVOKABLE void pressField(int row);
+    // Ctrl+C: the active row's value, as shown, to the clipboard; nothing else changes.
+    Q_INVOKABLE void copyActiveValue() const;
     // The user selected text in a shown row's field (start == end: a caret only).
     Q_INVOKABLE void setSelection(int row, int start, int end);
     // "Sign Out" in the drawer.

@@ -4,6 +4,8 @@
 #include "app_window.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QQuickWindow>
 #include <string>
@@ -48,6 +50,25 @@ protected:
         const QImage focused = band();
         press(Qt::Key_Tab);
         return band() != focused;
+    }
+    // What assistive tools call the screen on top.
+    QString screenName() const
+    {
+        auto *top = item("navigator")->property("currentItem").value<QQuickItem *>();
+        return QAccessible::queryAccessibleInterface(top)->text(QAccessible::Name);
+    }
+    // The text of the tool tip on show, if one is.
+    QString shownTip(QQuickItem *under = nullptr) const
+    {
+        for (QQuickItem *child : (under ? under : view.contentItem())->childItems()) {
+            if (child->isVisible()
+                && QByteArray(child->metaObject()->className()) == "QQuickPopupItem"
+                && child->parent() != nullptr && child->parent()->inherits("QQuickToolTip"))
+                return child->parent()->property("text").toString();
+            if (const QString tip = shownTip(child); !tip.isEmpty())
+                return tip;
+        }
+        return {};
     }
     bool drawerOpen() const
     {
@@ -146,6 +167,77 @@ TEST_F(Keyboard, ThePressedValueIsTheOneTheKeysEditAndTheOneShownSo)
     EXPECT_EQ(converter()->activeRow(), 0);
 }
 
+// Ctrl+C copies the active row's value as shown, whatever has the keys, and changes nothing.
+TEST_F(Keyboard, CtrlCCopiesTheActiveValueAsShown)
+{
+    QAccessible::setActive(true);
+    for (const char *key : { "7", ".", "5" }) {
+        tabTo(key);
+        press(Qt::Key_Space);
+    }
+    const auto values = [this] {
+        return std::vector<QString> { valueOf(0), valueOf(1), valueOf(2), valueOf(3) };
+    };
+    const auto before = values();
+    press(Qt::Key_C, Qt::ControlModifier); // a key has the focus
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "7.5");
+    EXPECT_EQ(values(), before);
+
+    tabTo("kg value");
+    press(Qt::Key_Space);
+    press(Qt::Key_C, Qt::ControlModifier); // the active field has the focus
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), valueOf(1));
+    EXPECT_EQ(values(), before);
+}
+
+// Alt+Left and the mouse's back button go back from a form screen, as Escape does.
+TEST_F(Keyboard, AltLeftAndTheMouseBackButtonGoBack)
+{
+    QAccessible::setActive(true);
+    const auto openLogin = [this] {
+        if (!drawerOpen()) { // back on the converter, the drawer is open as it was left
+            tabTo("Settings");
+            press(Qt::Key_Space);
+        }
+        tabTo("Login / Signup");
+        press(Qt::Key_Return);
+        return QTest::qWaitFor([&] { return stackAt(2); });
+    };
+    ASSERT_TRUE(openLogin());
+    press(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stackAt(1); })) << "Alt+Left";
+    ASSERT_TRUE(openLogin());
+    QTest::mouseClick(&view, Qt::BackButton, {}, QPoint(view.width() / 2, view.height() / 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stackAt(1); })) << "the mouse's back button";
+}
+
+// The buttons that show only a sign say what they do when the pointer rests on them.
+TEST_F(Keyboard, TheButtonsThatShowASignHaveATip)
+{
+    const auto tipOver = [this](QQuickItem *target) {
+        QTest::mouseMove(
+            &view, target->mapToScene({ target->width() / 2, target->height() / 2 }).toPoint());
+        QString tip;
+        // Shown after a delay; none within two seconds is none.
+        if (!QTest::qWaitFor([&] { return !(tip = shownTip()).isEmpty(); }, 2000))
+            tip.clear();
+        QTest::mouseMove(&view, QPoint(1, 1));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownTip().isEmpty(); }, 3000));
+        return tip;
+    };
+    EXPECT_EQ(tipOver(item("settingsButton")), "Settings");
+    EXPECT_EQ(tipOver(item("key \u232B")), "Delete last digit");
+    EXPECT_EQ(tipOver(item("key \u21BA")), "Reset");
+    EXPECT_EQ(tipOver(item("key 7")), "") << "a digit says what it is";
+}
+
+// The screens are named for assistive tools (the deletion screen: below).
+TEST_F(Keyboard, TheConverterScreenHasAName)
+{
+    QAccessible::setActive(true);
+    EXPECT_EQ(screenName(), "Converter");
+}
+
 TEST_F(Keyboard, TheSegmentsSwitchTheCategoryAndKeepTheFocus)
 {
     QAccessible::setActive(true);
@@ -204,6 +296,7 @@ TEST_F(Keyboard, SignedInTheDrawerLeadsToTheDeletionScreen)
 
     press(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return stackAt(2); }));
+    EXPECT_EQ(screenName(), "Delete account");
     std::vector<std::string> order;
     for (int i = 0; i < 5; ++i) {
         order.push_back(focused());
