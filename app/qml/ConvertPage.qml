@@ -25,6 +25,9 @@ T.Page {
         onActivated: page.converter.copyActiveValue()
     }
 
+    // Tab scrolls a window lower than the screen to the control it reaches.
+    FocusInView { flickable: scroller }
+
     // Takes the focus from the fields when none of them should have it.
     Item { id: focusParking }
 

@@ -36,6 +36,9 @@ Page {
         function onTransientMessage(text) { messages.show(text) }
     }
 
+    // Tab scrolls a window lower than the screen to the control it reaches.
+    FocusInView { flickable: scroller }
+
     BusyIndicator {
         objectName: "busyIndicator"
         anchors.centerIn: parent

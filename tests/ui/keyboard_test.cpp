@@ -167,6 +167,27 @@ TEST_F(Keyboard, ThePressedValueIsTheOneTheKeysEditAndTheOneShownSo)
     EXPECT_EQ(converter()->activeRow(), 0);
 }
 
+// In a window lower than the screen (1366x768 at scale 2 leaves some 330 pixels), Tab scrolls to
+// the control it reaches, down to the keypad and back up to Settings.
+TEST_F(Keyboard, TabScrollsTheFocusedControlIntoView)
+{
+    QAccessible::setActive(true);
+    view.resize(420, 330);
+    QQuickItem *scroller = item("scroller");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroller->height() == 330; }));
+    const auto inView = [&] {
+        QQuickItem *focused = view.activeFocusItem();
+        const QRectF shown = focused->mapRectToItem(scroller, focused->boundingRect());
+        return shown.top() >= 0 && shown.bottom() <= scroller->height();
+    };
+    for (const char *name : { "cg value", "1", "Reset", "0" }) {
+        tabTo(name);
+        EXPECT_TRUE(inView()) << name;
+    }
+    tabTo("Settings");
+    EXPECT_TRUE(inView()) << "Settings";
+}
+
 // Ctrl+C copies the active row's value as shown, whatever has the keys, and changes nothing.
 TEST_F(Keyboard, CtrlCCopiesTheActiveValueAsShown)
 {
