@@ -34,6 +34,7 @@ Dialog {
     title: "Choose the unit"
     header: null
     footer: null
+    onOpened: unitList.focusCentre()
     onClosed: focusBefore.giveBack()
     padding: 12
     topPadding: 6
@@ -49,8 +50,9 @@ Dialog {
     }
 
     // To assistive tools a list named "Unit" whose centre item is selected; a screen reader's press
-    // on an item centres it. It has the keys: Up and Down move by one unit, Return and Enter
-    // close the picker as Escape does.
+    // on an item centres it. The centre item has the keys, so that a screen reader says each unit
+    // as it comes to the centre: Up and Down move by one unit, Return and Enter close the picker
+    // as Escape does, and Tab stays on it (the wheel has nothing else to reach).
     Item {
         id: unitList
         anchors.fill: parent
@@ -61,6 +63,13 @@ Dialog {
         Keys.onDownPressed: wheel.currentIndex = turns.stepped(wheel.currentIndex, wheel.count, 1)
         Keys.onReturnPressed: picker.close()
         Keys.onEnterPressed: picker.close()
+        Keys.onTabPressed: (event) => event.accepted = true
+        Keys.onBacktabPressed: (event) => event.accepted = true
+
+        function focusCentre() {
+            if (picker.opened && wheel.currentItem)
+                wheel.currentItem.forceActiveFocus()
+        }
 
         Tumbler {
             id: wheel
@@ -93,9 +102,11 @@ Dialog {
                 Accessible.selectable: true
                 Accessible.selected: index === wheel.currentIndex
                 Accessible.onPressAction: wheel.currentIndex = index
+                Keys.forwardTo: [unitList]
             }
 
             onCurrentIndexChanged: if (reporting) picker.picked(currentIndex, picker.category)
+            onCurrentItemChanged: unitList.focusCentre()
 
             // One wheel notch moves one unit; the wheel's own handling moves it more.
             WheelSteps { id: turns }

@@ -156,6 +156,39 @@ private:
     std::vector<std::string> m_names;
 };
 
+// The names of the elements that take the focus while it lives, as a screen reader hears them.
+class FocusedElements
+{
+public:
+    FocusedElements() : m_listener(atspi_event_listener_new(&FocusedElements::note, this, nullptr))
+    {
+        atspi_event_listener_register(m_listener, "object:state-changed:focused", nullptr);
+    }
+    ~FocusedElements()
+    {
+        atspi_event_listener_deregister(m_listener, "object:state-changed:focused", nullptr);
+        g_object_unref(m_listener);
+    }
+    FocusedElements(const FocusedElements &) = delete;
+    FocusedElements &operator=(const FocusedElements &) = delete;
+
+    const std::vector<std::string> &names() const { return m_names; }
+
+private:
+    static void note(AtspiEvent *event, void *self)
+    {
+        if (event->detail1 == 1 && event->source != nullptr) {
+            gchar *name = atspi_accessible_get_name(event->source, nullptr);
+            static_cast<FocusedElements *>(self)->m_names.emplace_back(name ? name : "");
+            g_free(name);
+        }
+        g_boxed_free(ATSPI_TYPE_EVENT, event);
+    }
+
+    AtspiEventListener *m_listener;
+    std::vector<std::string> m_names;
+};
+
 class Desktop : public ::testing::Test
 {
 protected:
@@ -373,6 +406,67 @@ TEST_F(Desktop, TheWindowAndEveryKeyAreOnTheScreen)
         const AtspiRect rect = button.extents();
         EXPECT_TRUE(onScreen(rect)) << button.name() << " at " << rect.x << "," << rect.y;
     }
+}
+
+// By the keyboard alone, as a screen reader's user works: Tab passes through the values, Space
+// makes one the row the keys edit, and Tab goes on to the keys, which edit that row, kg and mg
+// included.
+TEST_F(Desktop, TheKeyboardAloneEditsEveryRow)
+{
+    ASSERT_TRUE(windowHoldsTheKeyboard());
+    const auto focusedName = [&] {
+        std::vector<Element> found;
+        collect(
+            application, [](const Element &e) { return e.has(ATSPI_STATE_FOCUSED); }, found);
+        // The innermost: a focus scope around it may say it has the focus too.
+        return found.empty() ? std::string() : found.back().name();
+    };
+    const auto key = [](const char *name) {
+        return QProcess::execute(QStringLiteral("xdotool"), { "key", name }) == 0;
+    };
+    const auto tabTo = [&](const std::string &name) {
+        for (int i = 0; i < 40; ++i) {
+            const std::string now = focusedName();
+            if (now == name)
+                return true;
+            if (!key("Tab"))
+                return false;
+            waitFor([&] { return focusedName() != now; }, 2s);
+        }
+        return false;
+    };
+    for (const std::string field : { "kg value", "mg value" }) {
+        ASSERT_TRUE(tabTo(field)) << field;
+        ASSERT_TRUE(key("space"));
+        ASSERT_TRUE(tabTo("Reset"));
+        ASSERT_TRUE(key("space"));
+        ASSERT_TRUE(tabTo("4"));
+        ASSERT_TRUE(key("space"));
+        EXPECT_TRUE(waitFor([&] { return valueNamed(field) == "4"; }))
+            << field << ": " << valueNamed(field);
+    }
+}
+
+// As the wheel turns by the keyboard, each unit that comes to the centre takes the focus, so a
+// screen reader says it; Tab stays on the wheel's units.
+TEST_F(Desktop, ThePickerSaysEachUnitAsItTurns)
+{
+    FocusedElements focused; // listening first, as the app learns of it a moment later
+    ASSERT_TRUE(windowHoldsTheKeyboard());
+    act(ATSPI_ROLE_PUSH_BUTTON, "kg", "Press");
+    ASSERT_TRUE(waitFor([&] { return bool(find(ATSPI_ROLE_LIST, "Unit")); }));
+    ASSERT_TRUE(waitFor([&] { return !focused.names().empty() && focused.names().back() == "kg"; }))
+        << "the picker opened without saying its unit";
+    const auto key = [](const char *name) {
+        return QProcess::execute(QStringLiteral("xdotool"), { "key", name }) == 0;
+    };
+    ASSERT_TRUE(key("Down"));
+    EXPECT_TRUE(waitFor([&] { return focused.names().back() == "mg"; }));
+    ASSERT_TRUE(key("Down"));
+    EXPECT_TRUE(waitFor([&] { return focused.names().back() == "cg"; }));
+    ASSERT_TRUE(key("Tab"));
+    waitFor([] { return false; }, 500ms); // what Tab does has time to reach the bus
+    EXPECT_EQ(focused.names().back(), "cg") << "Tab left the units";
 }
 
 TEST_F(Desktop, CtrlQEndsTheApp)
