@@ -65,7 +65,7 @@ protected:
                 && QByteArray(child->metaObject()->className()) == "QQuickPopupItem"
                 && child->parent() != nullptr && child->parent()->inherits("QQuickToolTip"))
                 return child->parent()->property("text").toString();
-            if (const QString tip = shownTip(child); !tip.isEmpty())
+            if (QString tip = shownTip(child); !tip.isEmpty())
                 return tip;
         }
         return {};
