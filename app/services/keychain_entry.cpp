@@ -22,10 +22,10 @@ ServiceError keychainError(const QKeychain::Job &job)
 }
 
 // Starts the job and hands its outcome to done once: when it finishes, or as a timeout when it
-// has not finished in time; neither once context is gone. The job deletes itself when it
-// finishes, whenever that is.
+// has not finished in time (if it has one); neither once context is gone. The job deletes itself
+// when it finishes, whenever that is.
 template<typename T, typename Outcome>
-void run(QKeychain::Job *job, std::chrono::milliseconds timeout, QObject *context,
+void run(QKeychain::Job *job, std::optional<std::chrono::milliseconds> timeout, QObject *context,
          Completion<T> done, Outcome outcome)
 {
     auto pending = std::make_shared<Completion<T>>(std::move(done));
@@ -36,11 +36,13 @@ void run(QKeychain::Job *job, std::chrono::milliseconds timeout, QObject *contex
     job->setAutoDelete(true);
     QObject::connect(job, &QKeychain::Job::finished, context,
                      [finish, outcome](QKeychain::Job *finished) { finish(outcome(*finished)); });
-    QTimer::singleShot(timeout, context, [finish, timeout] {
-        finish(ServiceError {
-            keychainService, QStringLiteral("timeout"),
-            QStringLiteral("The keychain did not answer within %1 ms.").arg(timeout.count()) });
-    });
+    if (timeout) {
+        QTimer::singleShot(*timeout, context, [finish, milliseconds = timeout->count()] {
+            finish(ServiceError {
+                keychainService, QStringLiteral("timeout"),
+                QStringLiteral("The keychain did not answer within %1 ms.").arg(milliseconds) });
+        });
+    }
     job->start();
 }
 
@@ -70,7 +72,7 @@ void KeychainEntry::write(const QByteArray &secret, QObject *context, Completion
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(m_key);
     job->setBinaryData(secret);
-    run<Done>(job, m_timeout, context, std::move(done),
+    run<Done>(job, std::nullopt, context, std::move(done),
               [](const QKeychain::Job &finished) -> Result<Done> {
                   if (finished.error() != QKeychain::NoError)
                       return keychainError(finished);
@@ -82,7 +84,7 @@ void KeychainEntry::remove(QObject *context, Completion<Done> done)
 {
     auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(m_key);
-    run<Done>(job, m_timeout, context, std::move(done),
+    run<Done>(job, std::nullopt, context, std::move(done),
               [](const QKeychain::Job &finished) -> Result<Done> {
                   if (finished.error() != QKeychain::NoError
                       && finished.error() != QKeychain::EntryNotFound)

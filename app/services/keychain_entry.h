@@ -12,8 +12,10 @@ namespace mensurio {
 
 // One secret in the operating system's keychain: the Keychain on macOS, the Secret Service
 // (GNOME Keyring, KWallet) over D-Bus on Linux. Calls are asynchronous and complete on this
-// object's thread, unless their context is gone; a call the keychain has not answered within the
-// timeout fails, so that a locked keychain or a prompt nobody answers never holds the app. The
+// object's thread, unless their context is gone. A read the keychain has not answered within the
+// timeout fails, so that a locked keychain or a prompt nobody answers never holds the start; a
+// write or a removal waits for its answer however long it takes, since it holds nothing and the
+// keychain may be waiting for the person (the prompt that makes a new keyring is theirs). The
 // secret is never written anywhere else, not even when there is no keychain.
 class KeychainEntry : public QObject
 {
@@ -29,7 +31,7 @@ public:
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
     // The secret, or none when the keychain holds no such entry. Errors carry the service
-    // "keychain" and a code: "unavailable", "access-denied" or "timeout".
+    // "keychain" and a code: "unavailable", "access-denied" or (a read only) "timeout".
     void read(QObject *context, Completion<std::optional<QByteArray>> done);
     void write(const QByteArray &secret, QObject *context, Completion<Done> done);
     // Removing an entry that is not there succeeds.

@@ -15,6 +15,14 @@ SessionKeeper::SessionKeeper(AuthClient &auth, const QString &service, const QSt
       m_sharedEntry(service, sharedKeyFor(projectId))
 {
     connect(&m_auth, &AuthClient::keptSessionChanged, this, &SessionKeeper::keep);
+    m_slowAnswer.setSingleShot(true);
+    m_slowAnswer.setInterval(KeychainEntry::defaultTimeout);
+    connect(&m_slowAnswer, &QTimer::timeout, this, [this] {
+        m_saidSlow = true;
+        qCDebug(debugLog,
+                "The system keychain has not answered yet; it may be asking for its "
+                "password. The session is kept once it answers.");
+    });
     connect(&m_auth, &AuthClient::sessionRefused, this,
             [](const User & /*user*/, const ServiceError &error) {
                 qCDebug(debugLog).noquote() << "The service refused the session (" + error.code
@@ -111,6 +119,7 @@ void SessionKeeper::keep()
     if (!m_usable && wanted)
         return;
     m_busy = true;
+    m_slowAnswer.start();
     const auto done = [this, wanted](const Result<Done> &result) { kept(wanted, result); };
     if (wanted)
         m_entry.write(*wanted, this, done);
@@ -121,6 +130,10 @@ void SessionKeeper::keep()
 void SessionKeeper::kept(const std::optional<QByteArray> &secret, const Result<Done> &result)
 {
     m_busy = false;
+    m_slowAnswer.stop();
+    if (std::exchange(m_saidSlow, false) && result.ok())
+        qCDebug(debugLog, "The system keychain has answered: the session is %s.",
+                secret ? "kept" : "removed");
     if (!result.ok()) {
         m_stored.reset(); // unknown: the keychain may have done it all the same
         giveUp(result.error());

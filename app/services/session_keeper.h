@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QTimer>
 #include <optional>
 
 namespace mensurio {
@@ -14,8 +15,9 @@ namespace mensurio {
 // a sign-out removes, at once. restore() brings the kept session back at start-up. The entry
 // holds the user's uid, e-mail and refresh token, never the password. Without a usable keychain
 // the app goes on as before, signed in until it quits, and says so once in the log; only a
-// sign-out still tries to remove the entry then, in case a write that failed by its timeout
-// landed after all.
+// sign-out still tries to remove the entry then. A write the keychain takes long to answer (it
+// may be asking the person for a new keyring's password) is waited for: the log says so after a
+// few seconds, and again when the keychain answers.
 class SessionKeeper : public QObject
 {
     Q_OBJECT
@@ -58,6 +60,8 @@ private:
     KeychainEntry m_sharedEntry;
     bool m_usable = true;
     bool m_busy = false; // a write or removal is on its way
+    QTimer m_slowAnswer; // says that the write or removal on its way is still waited for
+    bool m_saidSlow = false;
     // What the keychain holds as far as this object knows; unknown until a read or a write.
     std::optional<std::optional<QByteArray>> m_stored;
 };

@@ -9,6 +9,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 
 namespace mensurio::testing {
 namespace {
@@ -296,6 +297,36 @@ TEST_F(NoKeychain, ASignInLastsUntilTheAppQuits)
     processEventsFor(1s);
     EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
     EXPECT_FALSE(model()->isLogin());
+}
+
+// On a machine whose keyring does not exist yet, the first sign-up makes the system ask the
+// person for the new keyring's password (tests/keychain/with_secret_service.sh new). The app
+// waits for them however long they take, says so, and keeps the session once they answer.
+using NewKeyring = KeychainTest;
+
+TEST_F(NewKeyring, TheFirstSignInWaitsForThePersonToChooseTheKeyringsPassword)
+{
+    accountWithDocument(uniqueEmail());
+    noteSecrets();
+    ASSERT_TRUE(
+        waitFor([&] { return log.count("The system keychain has not answered yet") == 1; }, 15s));
+    processEventsFor(2s); // the person takes their time
+    EXPECT_EQ(log.count("The system keychain cannot be used"), 0);
+
+    // Types the password twice in the system's prompt and presses Return.
+    const int answered = QProcess::execute(
+        QStringLiteral("bash"),
+        { QStringLiteral("-c"),
+          QStringLiteral("window=$(xdotool search --sync --class gcr-prompter | head -n 1) && "
+                         "xdotool windowfocus \"$window\"; "
+                         "xdotool type --delay 20 test-password && xdotool key Tab && "
+                         "xdotool type --delay 20 test-password && xdotool key Return") });
+    ASSERT_EQ(answered, 0) << "no prompt to answer";
+    ASSERT_TRUE(waitFor(
+        [&] { return log.count("The system keychain has answered: the session is kept.") == 1; },
+        15s));
+    EXPECT_EQ(log.count("The system keychain cannot be used"), 0);
+    EXPECT_TRUE(storedEntry().has_value());
 }
 
 } // namespace

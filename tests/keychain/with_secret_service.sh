@@ -7,15 +7,18 @@
 #   with_secret_service.sh locked COMMAND...     the same collection, locked, with no way to
 #                                                prompt for its password
 #   with_secret_service.sh absent COMMAND...     a session bus that offers no Secret Service
+#   with_secret_service.sh new COMMAND...        GNOME Keyring with no keyring yet, as on a new
+#                                                machine: the first write asks for the new
+#                                                keyring's password in a prompt on $DISPLAY
 #
 # The command's HOME and XDG folders are inside the fresh home; all of it goes afterwards.
 set -euo pipefail
 mode=${1:-}
 shift || true
 case $mode in
-    unlocked | locked | absent) ;;
+    unlocked | locked | absent | new) ;;
     *)
-        echo "usage: with_secret_service.sh unlocked|locked|absent COMMAND..." >&2
+        echo "usage: with_secret_service.sh unlocked|locked|absent|new COMMAND..." >&2
         exit 2
         ;;
 esac
@@ -30,7 +33,9 @@ trap 'rm -rf "$home"' EXIT
 export HOME=$home XDG_RUNTIME_DIR=$home/run XDG_CONFIG_HOME=$home/.config
 export XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset DISPLAY WAYLAND_DISPLAY # no prompt can be shown, so none can wait for an answer
+# No prompt can be shown, so none can wait for an answer; but the new keyring's, which the test
+# answers.
+[[ $mode == new ]] || unset DISPLAY WAYLAND_DISPLAY
 
 config=()
 if [[ $mode == absent ]]; then
@@ -42,7 +47,9 @@ fi
 inside() { # mode, command...: runs inside the private session
     local mode=$1
     shift
-    if [[ $mode != absent ]]; then
+    if [[ $mode == new ]]; then
+        gnome-keyring-daemon --start --components=secrets > /dev/null
+    elif [[ $mode != absent ]]; then
         printf 'test-password' | gnome-keyring-daemon --unlock --components=secrets > /dev/null
     fi
     if [[ $mode == locked ]]; then
