@@ -16,7 +16,7 @@ Rectangle {
     property color valueColor: Theme.accent
     readonly property alias valueField: field
     // Shown in ink: the row the keypad edits.
-    readonly property bool hasFocus: converter.activeRow === row
+    readonly property bool isActive: converter.activeRow === row
     readonly property string unit: converter.units[converter.unitIndices[row]] ?? ""
     readonly property bool pickerOpen: picker.item ? picker.item.visible : false
     readonly property int sideMargin: 16
@@ -73,7 +73,7 @@ Rectangle {
         selectByMouse: true
         horizontalAlignment: TextInput.AlignRight
         font.pixelSize: Theme.valueSize
-        color: valueRow.hasFocus ? Theme.ink : valueRow.valueColor
+        color: valueRow.isActive ? Theme.ink : valueRow.valueColor
         selectionColor: Theme.accent
         selectedTextColor: Theme.ink
         background: null

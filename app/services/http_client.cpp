@@ -246,8 +246,8 @@ bool setUp(Transfer &transfer, const HttpClient::Headers &headers,
 struct HttpClient::Transfers
 {
     Transfers(const CurlLibrary &curl, HttpClient &client)
-        : curl(curl), loop(
-                          curl, [this](CURL *easy, CURLcode code) { finish(easy, code); }, &client)
+        : loop(
+            curl, [this](CURL *easy, CURLcode code) { finish(easy, code); }, &client)
     { }
     ~Transfers()
     {
@@ -272,7 +272,6 @@ struct HttpClient::Transfers
             transfer->handler(response);
     }
 
-    const CurlLibrary &curl;
     CurlEventLoop loop;
     std::unordered_map<CURL *, std::unique_ptr<Transfer>> inFlight;
 };
