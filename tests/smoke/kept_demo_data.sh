@@ -8,10 +8,7 @@ repo=${1:?usage: kept_demo_data.sh REPO}
 source "$(dirname "$0")/scratch_services.sh"
 find_user_firebase_tools
 
-scratch=$(mktemp -d)
-export MENSURIO_SERVICES_DIR=$scratch/services
-export MENSURIO_AUTH_PORT=$(closed_port) MENSURIO_FIRESTORE_PORT=$(closed_port)
-trap '"$repo/tools/services" stop > /dev/null 2>&1 || true; rm -rf "$scratch"' EXIT
+use_scratch_services "$repo"
 auth=http://127.0.0.1:$MENSURIO_AUTH_PORT/identitytoolkit.googleapis.com/v1
 document="http://127.0.0.1:$MENSURIO_FIRESTORE_PORT/v1/projects/demo-mensurio/databases/(default)/documents/users/kept"
 start() {

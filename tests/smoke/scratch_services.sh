@@ -11,3 +11,13 @@ find_user_firebase_tools() {
     installs=("$user_cache"/firebase-tools-*)
     [[ -d ${installs[0]} ]] || { echo "skipped: no firebase-tools in $user_cache"; exit 77; }
 }
+
+# Points tools/services at a state folder and free ports of the test's own ($scratch holds the
+# folder); whatever it starts there is stopped, and the folder goes, when the test ends.
+use_scratch_services() { # repo
+    scratch=$(mktemp -d)
+    scratch_repo=$1
+    export MENSURIO_SERVICES_DIR=$scratch/services
+    export MENSURIO_AUTH_PORT=$(closed_port) MENSURIO_FIRESTORE_PORT=$(closed_port)
+    trap '"$scratch_repo/tools/services" stop > /dev/null 2>&1 || true; rm -rf "$scratch"' EXIT
+}

@@ -12,10 +12,7 @@ repo=${1:?usage: second_run_keeps_services.sh REPO}
 source "$(dirname "$0")/scratch_services.sh"
 find_user_firebase_tools
 
-scratch=$(mktemp -d)
-export MENSURIO_SERVICES_DIR=$scratch/services
-export MENSURIO_AUTH_PORT=$(closed_port) MENSURIO_FIRESTORE_PORT=$(closed_port)
-trap '"$repo/tools/services" stop > /dev/null 2>&1 || true; rm -rf "$scratch"' EXIT
+use_scratch_services "$repo"
 
 "$repo/tools/services" start > "$scratch/first" 2>&1 || {
     echo "FAIL: the first run's services did not start:"
