@@ -70,6 +70,18 @@ protected:
         }
         return {};
     }
+    // From the converter to the sign-in screen by the keys: Settings, then "Login / Signup" in
+    // the drawer (which is still open when the converter comes back).
+    bool openSignIn()
+    {
+        if (!drawerOpen()) {
+            tabTo("Settings");
+            press(Qt::Key_Space);
+        }
+        tabTo("Login / Signup");
+        press(Qt::Key_Return);
+        return QTest::qWaitFor([&] { return stackAt(2); });
+    }
     bool drawerOpen() const
     {
         return item("drawer") && item("drawer")->property("opened").toBool();
@@ -215,19 +227,10 @@ TEST_F(Keyboard, CtrlCCopiesTheActiveValueAsShown)
 TEST_F(Keyboard, AltLeftAndTheMouseBackButtonGoBack)
 {
     QAccessible::setActive(true);
-    const auto openLogin = [this] {
-        if (!drawerOpen()) { // back on the converter, the drawer is open as it was left
-            tabTo("Settings");
-            press(Qt::Key_Space);
-        }
-        tabTo("Login / Signup");
-        press(Qt::Key_Return);
-        return QTest::qWaitFor([&] { return stackAt(2); });
-    };
-    ASSERT_TRUE(openLogin());
+    ASSERT_TRUE(openSignIn());
     press(Qt::Key_Left, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return stackAt(1); })) << "Alt+Left";
-    ASSERT_TRUE(openLogin());
+    ASSERT_TRUE(openSignIn());
     QTest::mouseClick(&view, Qt::BackButton, {}, QPoint(view.width() / 2, view.height() / 2));
     EXPECT_TRUE(QTest::qWaitFor([&] { return stackAt(1); })) << "the mouse's back button";
 }
@@ -362,10 +365,7 @@ TEST_F(Keyboard, EveryControlShowsWhenItHasTheKeys)
     for (const char *name :
          { "Settings", "Mass", "g", "g value", "kg", "kg value", "cg value", "1", "Reset" })
         EXPECT_TRUE(showsFocus(name)) << name;
-    tabTo("Settings");
-    press(Qt::Key_Space);
-    press(Qt::Key_Return); // "Login / Signup"
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stackAt(2); }));
+    ASSERT_TRUE(openSignIn());
     for (const char *name : { "Email", "Show password", "Forgot password?", "Submit" })
         EXPECT_TRUE(showsFocus(name)) << name;
 }
@@ -374,11 +374,7 @@ TEST_F(Keyboard, EveryControlShowsWhenItHasTheKeys)
 TEST_F(Keyboard, TheSignInScreenReachesForgotPassword)
 {
     QAccessible::setActive(true);
-    tabTo("Settings");
-    press(Qt::Key_Space);
-    press(Qt::Key_Tab);
-    press(Qt::Key_Return); // "Login / Signup"
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stackAt(2); }));
+    ASSERT_TRUE(openSignIn());
     tabTo("Password");
     std::vector<std::string> order;
     for (int i = 0; i < 4; ++i) {
@@ -395,11 +391,7 @@ TEST_F(Keyboard, TheSignInScreenReachesForgotPassword)
 TEST_F(Keyboard, ReturnOnSubmitSubmitsTheForm)
 {
     QAccessible::setActive(true);
-    tabTo("Settings");
-    press(Qt::Key_Space);
-    press(Qt::Key_Tab);
-    press(Qt::Key_Return); // "Login / Signup"
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stackAt(2); }));
+    ASSERT_TRUE(openSignIn());
     tabTo("Submit");
     press(Qt::Key_Return);
     EXPECT_EQ(focused(), "Email") << "Return on the sign-in screen's Submit submitted nothing";
