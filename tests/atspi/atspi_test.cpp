@@ -120,71 +120,45 @@ bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds t
     return true;
 }
 
-// The names of the notifications that show while it lives, as a screen reader hears of them:
-// each one that shows, or shows afresh, is spoken.
-class ShownNotifications
+// The names of the elements that an event of the bus turns on for while it lives (one of the
+// "object:state-changed:..." events), as a screen reader hears of them: each element that
+// gains the state, or gains it afresh, is spoken.
+class HeardNames
 {
 public:
-    ShownNotifications()
-        : m_listener(atspi_event_listener_new(&ShownNotifications::note, this, nullptr))
+    using Filter = std::function<bool(AtspiAccessible *)>;
+
+    explicit HeardNames(std::string event, Filter only = {})
+        : m_event(std::move(event)), m_only(std::move(only)),
+          m_listener(atspi_event_listener_new(&HeardNames::note, this, nullptr))
     {
-        atspi_event_listener_register(m_listener, "object:state-changed:showing", nullptr);
+        atspi_event_listener_register(m_listener, m_event.c_str(), nullptr);
     }
-    ~ShownNotifications()
+    ~HeardNames()
     {
-        atspi_event_listener_deregister(m_listener, "object:state-changed:showing", nullptr);
+        atspi_event_listener_deregister(m_listener, m_event.c_str(), nullptr);
         g_object_unref(m_listener);
     }
-    ShownNotifications(const ShownNotifications &) = delete;
-    ShownNotifications &operator=(const ShownNotifications &) = delete;
+    HeardNames(const HeardNames &) = delete;
+    HeardNames &operator=(const HeardNames &) = delete;
 
     const std::vector<std::string> &names() const { return m_names; }
 
 private:
     static void note(AtspiEvent *event, void *self)
     {
+        auto &heard = *static_cast<HeardNames *>(self);
         if (event->detail1 == 1 && event->source != nullptr
-            && atspi_accessible_get_role(event->source, nullptr) == ATSPI_ROLE_NOTIFICATION) {
+            && (!heard.m_only || heard.m_only(event->source))) {
             gchar *name = atspi_accessible_get_name(event->source, nullptr);
-            static_cast<ShownNotifications *>(self)->m_names.emplace_back(name ? name : "");
+            heard.m_names.emplace_back(name ? name : "");
             g_free(name);
         }
         g_boxed_free(ATSPI_TYPE_EVENT, event);
     }
 
-    AtspiEventListener *m_listener;
-    std::vector<std::string> m_names;
-};
-
-// The names of the elements that take the focus while it lives, as a screen reader hears them.
-class FocusedElements
-{
-public:
-    FocusedElements() : m_listener(atspi_event_listener_new(&FocusedElements::note, this, nullptr))
-    {
-        atspi_event_listener_register(m_listener, "object:state-changed:focused", nullptr);
-    }
-    ~FocusedElements()
-    {
-        atspi_event_listener_deregister(m_listener, "object:state-changed:focused", nullptr);
-        g_object_unref(m_listener);
-    }
-    FocusedElements(const FocusedElements &) = delete;
-    FocusedElements &operator=(const FocusedElements &) = delete;
-
-    const std::vector<std::string> &names() const { return m_names; }
-
-private:
-    static void note(AtspiEvent *event, void *self)
-    {
-        if (event->detail1 == 1 && event->source != nullptr) {
-            gchar *name = atspi_accessible_get_name(event->source, nullptr);
-            static_cast<FocusedElements *>(self)->m_names.emplace_back(name ? name : "");
-            g_free(name);
-        }
-        g_boxed_free(ATSPI_TYPE_EVENT, event);
-    }
-
+    std::string m_event;
+    Filter m_only;
     AtspiEventListener *m_listener;
     std::vector<std::string> m_names;
 };
@@ -364,7 +338,9 @@ TEST_F(Desktop, TheDrawerLeadsToTheSignInScreenWhoseMaskedPasswordStaysHidden)
 TEST_F(Desktop, AFailedSubmitIsSpokenAndEachFieldIsDescribedByItsMessage)
 {
     // Listening first: the app learns of a new listener over the bus, a moment later.
-    ShownNotifications notifications;
+    const HeardNames notifications("object:state-changed:showing", [](AtspiAccessible *source) {
+        return atspi_accessible_get_role(source, nullptr) == ATSPI_ROLE_NOTIFICATION;
+    });
     ASSERT_NO_FATAL_FAILURE(openSignIn());
     const std::string invalid = "Invalid info. Please check your username & password!";
     act(ATSPI_ROLE_PUSH_BUTTON, "Submit", "Press");
@@ -451,7 +427,7 @@ TEST_F(Desktop, TheKeyboardAloneEditsEveryRow)
 // screen reader says it; Tab stays on the wheel's units.
 TEST_F(Desktop, ThePickerSaysEachUnitAsItTurns)
 {
-    FocusedElements focused; // listening first, as the app learns of it a moment later
+    const HeardNames focused("object:state-changed:focused"); // first: the app learns of it later
     ASSERT_TRUE(windowHoldsTheKeyboard());
     act(ATSPI_ROLE_PUSH_BUTTON, "kg", "Press");
     ASSERT_TRUE(waitFor([&] { return bool(find(ATSPI_ROLE_LIST, "Unit")); }));
