@@ -5,6 +5,7 @@
 #include "shell/app_startup.h"
 #include "shell/command_line.h"
 #include "shell/renderer_choice.h"
+#include "shell/screen_reader_reach.h"
 #include "shell/single_instance.h"
 #include "shell/termination_signals.h"
 #include "shell/window_frame.h"
@@ -65,6 +66,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "mensurio: %s\n", qPrintable(*missing));
         return 2;
     }
+    mensurio::stayReachableByScreenReaders();
     QGuiApplication application(argc, argv);
     nameApplication();
     const mensurio::CommandLine commandLine

@@ -163,6 +163,25 @@ private:
     std::vector<std::string> m_names;
 };
 
+// Whether the session bus says a screen reader (or another assistive tool) runs, as Qt asks it
+// when the app starts.
+bool busSaysAScreenReaderRuns()
+{
+    const auto status = [](const char *property) {
+        QProcess ask;
+        ask.start(QStringLiteral("dbus-send"),
+                  { "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                    "org.freedesktop.DBus.Properties.Get", "string:org.a11y.Status",
+                    QStringLiteral("string:%1").arg(QLatin1String(property)) });
+        ask.waitForFinished();
+        const QString reply = QString::fromUtf8(ask.readAllStandardOutput());
+        EXPECT_TRUE(reply.contains(QLatin1String("boolean")))
+            << property << ": " << reply.toStdString();
+        return reply.contains(QLatin1String("boolean true"));
+    };
+    return status("IsEnabled") || status("ScreenReaderEnabled");
+}
+
 class Desktop : public ::testing::Test
 {
 protected:
@@ -443,6 +462,16 @@ TEST_F(Desktop, ThePickerSaysEachUnitAsItTurns)
     ASSERT_TRUE(key("Tab"));
     waitFor([] { return false; }, 500ms); // what Tab does has time to reach the bus
     EXPECT_EQ(focused.names().back(), "cg") << "Tab left the units";
+}
+
+TEST_F(Desktop, TheAppIsOnTheBusThoughNoScreenReaderRanWhenItStarted)
+{
+    // As when the screen reader is turned on after the app: the session said none ran when the
+    // app started (this one keeps no such setting) and says so still, yet the app is on the bus,
+    // where a screen reader that comes at any time finds it and reads it.
+    EXPECT_FALSE(busSaysAScreenReaderRuns());
+    EXPECT_TRUE(findApplication());
+    EXPECT_EQ(valueNamed("g value"), "0");
 }
 
 TEST_F(Desktop, CtrlQEndsTheApp)

@@ -5,7 +5,8 @@
 #
 #   on_desktop.sh WIDTHxHEIGHT COMMAND...
 #
-# The session bus starts nothing on demand, so the app finds no keychain. The command learns the
+# The session bus starts nothing on demand, so the app finds no keychain, and the accessibility
+# bus keeps no settings, so it always says that no screen reader runs. The command learns the
 # screen's size from MENSURIO_SCREEN_SIZE.
 set -euo pipefail
 
@@ -47,7 +48,7 @@ export HOME=$home XDG_RUNTIME_DIR=$home/run XDG_CONFIG_HOME=$home/.config
 export XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 sed '/standard_session_servicedirs/d' /usr/share/dbus-1/session.conf > "$home/bus.conf"
-export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 MENSURIO_SCREEN_SIZE=$size
+export QT_QPA_PLATFORM=xcb MENSURIO_SCREEN_SIZE=$size
 
 source "$(dirname "$0")/../../tools/lib/virtual_display.sh"
 in_virtual_display "$size" dbus-run-session --config-file="$home/bus.conf" -- bash "$0" --inside "$@"
