@@ -13,8 +13,10 @@ using Failure = HttpResponse::Failure;
 QString serverWords(const GoogleApiError &error)
 {
     constexpr qsizetype longest = 200;
-    const QString words = (error.reason.isEmpty() ? error.status : error.reason)
-        + (error.message.isEmpty() ? QString() : QStringLiteral(": ") + error.message.simplified());
+    const QString words
+        = ((error.reason.isEmpty() ? error.status : error.reason)
+           + (error.message.isEmpty() ? QString() : QStringLiteral(": ") + error.message))
+              .simplified();
     return words.size() > longest ? words.left(longest) + QStringLiteral("…") : words;
 }
 
@@ -50,12 +52,13 @@ QString transportCause(const HttpResponse &response)
     return {};
 }
 
-} // namespace
-
+// The cause as the line words it, or empty when the response is no failure in that sense.
 QString failureCause(const HttpResponse &response)
 {
     if (!response.isAnswered())
         return transportCause(response);
+    if (response.status < 400) // a success is not read twice for an error it cannot hold
+        return {};
     const GoogleApiError error = googleApiErrorOf(response.body);
     const QString words = serverWords(error);
     const QString said = words.isEmpty() ? QString() : QStringLiteral(": ") + words;
@@ -72,6 +75,8 @@ QString failureCause(const HttpResponse &response)
             .arg(waitWords(response), said);
     return {};
 }
+
+} // namespace
 
 void logFailure(const QByteArray &method, const QUrl &url, const HttpResponse &response)
 {

@@ -15,7 +15,4 @@ namespace mensurio {
 // key, and never a token or a password.
 void logFailure(const QByteArray &method, const QUrl &url, const HttpResponse &response);
 
-// The cause as the line words it, or empty when the response is no failure in that sense.
-QString failureCause(const HttpResponse &response);
-
 } // namespace mensurio

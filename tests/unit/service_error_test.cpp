@@ -214,9 +214,14 @@ TEST(FailureLog, OneLineNamesTheCauseAndNoSecret)
     logFailure("POST", url, refusedCertificate(HttpResponse::CertificateProblem::expired));
     logFailure("POST", url, withRetryAfter(answer(429, ""), std::chrono::seconds(7)));
     logFailure("POST", url, answer(400, identityToolkitError("EMAIL_EXISTS"))); // a refusal only
+    // The server's words cannot start a line of their own.
+    logFailure(
+        "POST", url,
+        answer(503,
+               R"({"error":{"status":"UNAVAILABLE\nPOST / failed: forged","message":"down"}})"));
     qInstallMessageHandler(previous);
 
-    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[0],
               "POST https://identitytoolkit.googleapis.com/v1/accounts:signUp failed: the service "
               "refused the API key (HTTP 400): API_KEY_INVALID: API key not valid. Please pass a "
@@ -227,6 +232,9 @@ TEST(FailureLog, OneLineNamesTheCauseAndNoSecret)
     EXPECT_EQ(lines[2],
               "POST https://identitytoolkit.googleapis.com/v1/accounts:signUp failed: the service "
               "limits the rate of requests (HTTP 429, asked to wait 7 s)");
+    EXPECT_EQ(lines[3],
+              "POST https://identitytoolkit.googleapis.com/v1/accounts:signUp failed: the service "
+              "failed (HTTP 503): UNAVAILABLE POST / failed: forged: down");
     for (const QString &line : lines)
         EXPECT_FALSE(line.contains("AIza")) << line.toStdString();
 }
