@@ -4,7 +4,6 @@
 #include "environment_file.h"
 #include "screens/accessible_elements.h"
 #include "screens/after_next_frame.h"
-#include "services/debug_log.h"
 #include "services/profile_id.h"
 
 #include <QCoreApplication>
@@ -71,7 +70,7 @@ std::unique_ptr<AppSession> startSession(QQuickView &view,
     try {
         session = startServices(cloudConfig, environmentFile);
     } catch (const std::exception &error) {
-        qCDebug(debugLog).noquote() << "Unhandled exception during start-up:" << error.what();
+        qWarning().noquote() << "Unhandled exception during start-up:" << error.what();
         return nullptr;
     }
     // Number texts never follow the user's locale; everything else speaks US English.
@@ -82,7 +81,7 @@ std::unique_ptr<AppSession> startSession(QQuickView &view,
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Mensurio/MensurioApp.qml")));
     if (view.status() != QQuickView::Ready) {
-        qCDebug(debugLog).noquote() << "The root item could not be created:" << view.errors();
+        qWarning().noquote() << "The root item could not be created:" << view.errors();
         return nullptr;
     }
     // Not before: the first frame waits for nothing of the keychain's.
