@@ -97,9 +97,9 @@ int ConvertPageModel::activeRow() const
 
 void ConvertPageModel::copyActiveValue() const
 {
-    const int row = activeRow();
-    if (row >= 0)
-        QGuiApplication::clipboard()->setText(texts().at(row));
+    if (const int row = activeRow(); row >= 0)
+        QGuiApplication::clipboard()->setText(
+            QString::fromStdString(shownControllers()[row].text()));
 }
 
 void ConvertPageModel::keyTapped(const QString &label)

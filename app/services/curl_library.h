@@ -4,9 +4,10 @@
 
 namespace mensurio {
 
-// libcurl, loaded at the first request rather than with the program: the library and the twenty
-// others it brings (TLS libraries among them, which set themselves up as they load) would add
-// 5 MiB and part of a start-up to a window that makes no request before the person asks it to.
+// libcurl, loaded at the first request rather than with the program: the library and the
+// nineteen others it brings (TLS libraries among them, which set themselves up as they load)
+// would add 7 MiB and a seventh to the start-up of a window that makes no request before the
+// person asks it to.
 // Only the functions the HTTP client calls, with curl's own signatures.
 struct CurlLibrary
 {

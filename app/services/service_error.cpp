@@ -140,7 +140,9 @@ QString tryAgainWords(const HttpResponse &response)
 {
     if (!response.retryAfter || response.retryAfter->count() == 0)
         return QStringLiteral(" Please try again later.");
-    return QStringLiteral(" Please try again in %1 seconds.").arg(response.retryAfter->count());
+    const auto seconds = response.retryAfter->count();
+    return seconds == 1 ? QStringLiteral(" Please try again in 1 second.")
+                        : QStringLiteral(" Please try again in %1 seconds.").arg(seconds);
 }
 
 const QString accountService = QStringLiteral("account service");
