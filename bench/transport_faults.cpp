@@ -19,7 +19,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QProcess>
 #include <cstdio>
 
@@ -35,13 +34,13 @@ int measureCall(const QUrl &good, const QUrl &hostile, std::chrono::milliseconds
 {
     HttpClient http;
     http.setDeadline(deadline);
-    getOnce(http, good);
+    sendAndWait(http, "GET", good);
     if (!resetPeak())
         return 1;
     const qint64 before = statusKiB("VmHWM");
     QElapsedTimer clock;
     clock.start();
-    const HttpResponse response = getOnce(http, hostile);
+    const HttpResponse response = sendAndWait(http, "GET", hostile);
     const qint64 milliseconds = clock.elapsed();
     std::printf("%lld %lld %s%s%s\n", static_cast<long long>(statusKiB("VmHWM") - before),
                 static_cast<long long>(milliseconds), failureName(response.failure),

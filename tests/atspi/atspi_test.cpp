@@ -245,6 +245,11 @@ protected:
             return frames.size() == 1 && frames.front().has(ATSPI_STATE_ACTIVE);
         });
     }
+    // Keys as the keyboard sends them, through the X server: the bus cannot hold a modifier.
+    static bool pressKey(const char *keys)
+    {
+        return QProcess::execute(QStringLiteral("xdotool"), { "key", keys }) == 0;
+    }
     // From the converter through the drawer to the sign-in screen, shown.
     void openSignIn()
     {
@@ -416,15 +421,12 @@ TEST_F(Desktop, TheKeyboardAloneEditsEveryRow)
         // The innermost: a focus scope around it may say it has the focus too.
         return found.empty() ? std::string() : found.back().name();
     };
-    const auto key = [](const char *name) {
-        return QProcess::execute(QStringLiteral("xdotool"), { "key", name }) == 0;
-    };
     const auto tabTo = [&](const std::string &name) {
         for (int i = 0; i < 40; ++i) {
             const std::string now = focusedName();
             if (now == name)
                 return true;
-            if (!key("Tab"))
+            if (!pressKey("Tab"))
                 return false;
             waitFor([&] { return focusedName() != now; }, 2s);
         }
@@ -432,11 +434,11 @@ TEST_F(Desktop, TheKeyboardAloneEditsEveryRow)
     };
     for (const std::string field : { "kg value", "mg value" }) {
         ASSERT_TRUE(tabTo(field)) << field;
-        ASSERT_TRUE(key("space"));
+        ASSERT_TRUE(pressKey("space"));
         ASSERT_TRUE(tabTo("Reset"));
-        ASSERT_TRUE(key("space"));
+        ASSERT_TRUE(pressKey("space"));
         ASSERT_TRUE(tabTo("4"));
-        ASSERT_TRUE(key("space"));
+        ASSERT_TRUE(pressKey("space"));
         EXPECT_TRUE(waitFor([&] { return valueNamed(field) == "4"; }))
             << field << ": " << valueNamed(field);
     }
@@ -452,16 +454,17 @@ TEST_F(Desktop, ThePickerSaysEachUnitAsItTurns)
     ASSERT_TRUE(waitFor([&] { return bool(find(ATSPI_ROLE_LIST, "Unit")); }));
     ASSERT_TRUE(waitFor([&] { return !focused.names().empty() && focused.names().back() == "kg"; }))
         << "the picker opened without saying its unit";
-    const auto key = [](const char *name) {
-        return QProcess::execute(QStringLiteral("xdotool"), { "key", name }) == 0;
-    };
-    ASSERT_TRUE(key("Down"));
+    ASSERT_TRUE(pressKey("Down"));
     EXPECT_TRUE(waitFor([&] { return focused.names().back() == "mg"; }));
-    ASSERT_TRUE(key("Down"));
+    ASSERT_TRUE(pressKey("Down"));
     EXPECT_TRUE(waitFor([&] { return focused.names().back() == "cg"; }));
-    ASSERT_TRUE(key("Tab"));
-    waitFor([] { return false; }, 500ms); // what Tab does has time to reach the bus
-    EXPECT_EQ(focused.names().back(), "cg") << "Tab left the units";
+    // Up after Tab turns the wheel back only while the units keep the keys, and the focus goes
+    // from cg straight to mg.
+    ASSERT_TRUE(pressKey("Tab"));
+    ASSERT_TRUE(pressKey("Up"));
+    ASSERT_TRUE(waitFor([&] { return focused.names().back() == "mg"; })) << "Tab left the units";
+    const std::vector<std::string> &heard = focused.names();
+    EXPECT_EQ(heard[heard.size() - 2], "cg") << "Tab left the units";
 }
 
 TEST_F(Desktop, TheAppIsOnTheBusThoughNoScreenReaderRanWhenItStarted)
@@ -478,7 +481,7 @@ TEST_F(Desktop, CtrlQEndsTheApp)
 {
     // As the keyboard sends it: the bus has no way to hold Control down.
     ASSERT_TRUE(windowHoldsTheKeyboard());
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), { "key", "ctrl+q" }), 0);
+    ASSERT_TRUE(pressKey("ctrl+q"));
     EXPECT_TRUE(app.waitForFinished(10000));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);

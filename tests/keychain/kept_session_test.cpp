@@ -317,10 +317,12 @@ TEST_F(NewKeyring, TheFirstSignInWaitsForThePersonToChooseTheKeyringsPassword)
     const int answered = QProcess::execute(
         QStringLiteral("bash"),
         { QStringLiteral("-c"),
-          QStringLiteral("window=$(xdotool search --sync --class gcr-prompter | head -n 1) && "
-                         "xdotool windowfocus \"$window\"; "
-                         "xdotool type --delay 20 test-password && xdotool key Tab && "
-                         "xdotool type --delay 20 test-password && xdotool key Return") });
+          QStringLiteral(
+              "set -o pipefail; "
+              "window=$(timeout 20 xdotool search --sync --class gcr-prompter | head -n 1) "
+              "|| exit 1; xdotool windowfocus \"$window\"; "
+              "xdotool type --delay 20 test-password && xdotool key Tab && "
+              "xdotool type --delay 20 test-password && xdotool key Return") });
     ASSERT_EQ(answered, 0) << "no prompt to answer";
     ASSERT_TRUE(waitFor(
         [&] { return log.count("The system keychain has answered: the session is kept.") == 1; },

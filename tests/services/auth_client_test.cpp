@@ -316,13 +316,16 @@ TEST(AuthClientTokens, AShortLifetimeDoesNotMakeTheRefreshSpin)
 // caller meets the refusal with its words; then the refresh is tried again by itself.
 TEST(AuthClientTokens, ARefreshWaitsAsLongAsTheServiceAsks)
 {
-    HostileServer server(HostileServer::Mode::errorStatus);
-    server.setRetryAfter("2");
     auto config = CloudConfig::fromResources();
+    HostileServer server(HostileServer::Mode::forward);
+    server.setTarget(config.authEmulatorHost);
     config.authEmulatorHost = server.hostAndPort();
     Clients clients(config);
-    clients.auth.restoreSession({ { "u1", "a@example.com" }, "r1" });
+    ASSERT_TRUE(clients.signUp(uniqueEmail()).ok());
 
+    server.setMode(HostileServer::Mode::errorStatus);
+    server.setRetryAfter("2");
+    const int before = server.requests();
     const auto refused = freshToken(clients.auth);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().code, "internal-error");
@@ -331,10 +334,10 @@ TEST(AuthClientTokens, ARefreshWaitsAsLongAsTheServiceAsks)
     const auto meanwhile = freshToken(clients.auth);
     ASSERT_FALSE(meanwhile.ok());
     EXPECT_EQ(meanwhile.error().message, refused.error().message);
-    EXPECT_EQ(server.requests(), 1);
+    EXPECT_EQ(server.requests(), before + 1);
 
-    server.setMode(HostileServer::Mode::tokens);
-    EXPECT_TRUE(waitFor([&] { return server.requests() == 2; }, 5s));
+    server.setMode(HostileServer::Mode::forward); // the service is back
+    EXPECT_TRUE(waitFor([&] { return server.requests() == before + 2; }, 5s));
     EXPECT_TRUE(freshToken(clients.auth).ok());
 }
 

@@ -7,6 +7,7 @@
 #include "services/firestore_values.h"
 #include "services/http_client.h"
 #include "support/closed_port.h"
+#include "support/event_loop.h"
 #include "support/hostile_server.h"
 #include "support/qt_printers.h"
 
@@ -47,30 +48,6 @@ template<typename T, typename Call> Result<T> await(Call call)
         return ServiceError { "test", "hang", "no completion" };
     }
     return *result;
-}
-
-// Lets the event loop run for a while, so that queued events arrive.
-inline void processEventsFor(std::chrono::milliseconds duration)
-{
-    QEventLoop loop;
-    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Runs the event loop until the condition holds, for at most the given time.
-inline bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    poll.start(10ms);
-    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
-    if (!condition())
-        loop.exec();
-    return condition();
 }
 
 // The user document as the app writes it at sign-up.
@@ -250,15 +227,7 @@ inline void LocalServices::setEmailPrivacy(bool on)
 inline HttpResponse LocalServices::send(const QByteArray &verb, const QUrl &url,
                                         const HttpClient::Headers &headers, const QByteArray &body)
 {
-    HttpResponse answer;
-    QEventLoop loop;
-    QObject context;
-    m_http.send(verb, url, headers, body, &context, [&](const HttpResponse &response) {
-        answer = response;
-        loop.quit();
-    });
-    loop.exec();
-    return answer;
+    return sendAndWait(m_http, verb, url, headers, body);
 }
 
 } // namespace mensurio::testing

@@ -15,8 +15,10 @@ log_of_a_run() {
         timeout 3 "$app" 2>&1 || true
 }
 
-quiet=$(log_of_a_run)
+# The loud run first: once it has shown the line within its time, the quiet one, started as
+# warm, has reached it too.
 loud=$(QT_LOGGING_RULES="mensurio.trace=true" log_of_a_run)
+quiet=$(log_of_a_run)
 if ! grep -q 'app resumed!$' <<< "$loud"; then
     echo "FAIL: with mensurio.trace on, the log has no 'app resumed!':"
     echo "$loud"

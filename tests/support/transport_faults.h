@@ -8,9 +8,9 @@
 
 #include "services/http_client.h"
 #include "services/http_response.h"
+#include "support/event_loop.h"
 
 #include <QByteArray>
-#include <QEventLoop>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,20 +41,6 @@ inline const char *protocolName(Protocol protocol)
         return "HTTP/2 TLS";
     }
     return "";
-}
-
-// One GET, waited for in an event loop of its own.
-inline HttpResponse getOnce(HttpClient &http, const QUrl &url)
-{
-    QEventLoop loop;
-    QObject context;
-    HttpResponse answer;
-    http.send("GET", url, {}, {}, &context, [&](const HttpResponse &response) {
-        answer = response;
-        loop.quit();
-    });
-    loop.exec();
-    return answer;
 }
 
 inline bool usesTls(Protocol protocol)

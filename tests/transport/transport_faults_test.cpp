@@ -7,9 +7,6 @@
 #include "services/http_client.h"
 #include "support/transport_faults.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <cctype>
 #include <gtest/gtest.h>
 #include <memory>
@@ -38,19 +35,17 @@ protected:
         const QString fault = url.path().section(QLatin1Char('/'), -1);
         const int port = url.port();
         std::optional<QJsonObject> found;
-        QElapsedTimer waited;
-        waited.start();
-        while (!found && waited.elapsed() < 5000) {
-            QEventLoop loop;
-            QTimer::singleShot(20ms, &loop, &QEventLoop::quit);
-            loop.exec();
-            for (const QJsonObject &connection : server->endedConnections()) {
-                if (connection.value("port").toInt() == port
-                    && (connection.value("fault").toString() == fault
-                        || connection.value("requests").toInt() == 0))
-                    found = connection;
-            }
-        }
+        waitFor(
+            [&] {
+                for (const QJsonObject &connection : server->endedConnections()) {
+                    if (connection.value("port").toInt() == port
+                        && (connection.value("fault").toString() == fault
+                            || connection.value("requests").toInt() == 0))
+                        found = connection;
+                }
+                return found.has_value();
+            },
+            5s);
         return found;
     }
 
@@ -74,7 +69,7 @@ TEST_P(TransportFaults, EachFaultEndsTheCallAsItShould)
         const HttpResponse response = [&url] {
             HttpClient http;
             http.setDeadline(deadline);
-            return getOnce(http, url);
+            return sendAndWait(http, "GET", url);
         }();
         EXPECT_STREQ(failureName(response.failure), failureName(*expected))
             << response.detail.toStdString();

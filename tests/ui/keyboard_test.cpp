@@ -32,8 +32,6 @@ protected:
             press(Qt::Key_Tab);
         ASSERT_EQ(focused(), name);
     }
-    // Whether the control of that name shows that it has the keys: the window's picture around
-    // it changes when the keys move on from it.
     // Whether a ring shows round the control while it has the keys: the band just outside its
     // edge changes when it takes them (a change of colour inside it is no ring).
     bool showsFocus(const char *name)
