@@ -34,4 +34,19 @@ status=$(sign_in signInWithPassword)
 [[ $status == 200 ]] || { echo "FAIL: after a restart the account is gone (HTTP $status)"; exit 1; }
 curl -sf -o /dev/null -H 'Authorization: Bearer owner' "$document" \
     || { echo "FAIL: after a restart the document is gone"; exit 1; }
-echo "PASS: the account and its document outlast a restart"
+data=$MENSURIO_SERVICES_DIR/data
+[[ $(stat -c %a "$data") == 700 ]] \
+    || { echo "FAIL: the kept data, passwords included, is open to others: $(stat -c %a "$data")"; exit 1; }
+
+# A save of the Firestore component's documents cut short between its two moves leaves the last
+# copy aside, which the next start takes.
+"$repo/tools/services" stop > /dev/null
+if [[ -d $data/firestore ]]; then
+    mv "$data/firestore" "$data/firestore.old"
+    start
+    curl -sf -o /dev/null -H 'Authorization: Bearer owner' "$document" \
+        || { echo "FAIL: after a save cut short the document is gone"; exit 1; }
+    echo "PASS: the account and its document outlast a restart and a save cut short"
+else
+    echo "PASS: the account and its document outlast a restart (firebase-tools keeps them)"
+fi
