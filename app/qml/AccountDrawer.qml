@@ -63,6 +63,8 @@ Item {
         width: Math.min(drawer.width * 0.75, Theme.drawerMaxWidth)
         height: drawer.height
         x: drawer.opened ? 0 : -width
+        // As it slides away it takes no more clicks: they are for the converter it uncovers.
+        enabled: drawer.opened
         color: Theme.paper
         Behavior on x { NumberAnimation { duration: Theme.slideDuration; easing.type: Easing.OutCubic } }
         Keys.onEscapePressed: drawer.close()

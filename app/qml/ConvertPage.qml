@@ -29,7 +29,7 @@ T.Page {
     FocusInView { flickable: scroller }
 
     // Takes the focus from the fields when none of them should have it.
-    Item { id: focusParking }
+    Item { id: focusParking; objectName: "focusParking" }
 
     // Assistive tools reach none of the converter's controls while the drawer or a unit picker
     // covers them.

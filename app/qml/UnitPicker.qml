@@ -2,12 +2,15 @@ import QtQuick
 import QtQuick.Controls
 import Mensurio
 
-// A wheel of the category's units in a panel that slides up from the bottom. Every change of the
-// centre item is reported at once; a click outside, Escape or Return closes it and changes
-// nothing more. To assistive tools it is a dialog named by its title, which it does not show.
+// A wheel of the category's units in a panel that slides up from the bottom. Every unit the
+// person turns the wheel to is reported at once; a click outside, Escape or Return closes it and
+// changes nothing more. To assistive tools it is a dialog named by its title, which it does not
+// show.
 Dialog {
     id: picker
 
+    // The units and the category of the row, as they were when it opened: the wheel never
+    // follows a change under it (a category switch while it is loaded), so only a turn reports.
     property var units: []
     property int category
     signal picked(int unitIndex, int category)
@@ -15,13 +18,18 @@ Dialog {
     // The field that had the focus gets it back when the picker closes.
     readonly property FocusMemory focusBefore: FocusMemory {}
 
-    function openAt(unitIndex, shownCategory, focusedItem) {
-        category = shownCategory
+    function openAt(rowUnits, unitIndex, rowCategory, focusedItem) {
+        units = rowUnits
+        category = rowCategory
         focusBefore.keep(focusedItem)
-        wheel.reporting = false
         wheel.currentIndex = unitIndex
-        wheel.reporting = true
         open()
+    }
+    // A turn by the keys, a wheel notch or a screen reader's press; a drag turns it itself.
+    function turnTo(unitIndex) {
+        wheel.turnedByPerson = true
+        wheel.currentIndex = unitIndex
+        wheel.turnedByPerson = false
     }
 
     parent: Overlay.overlay
@@ -59,8 +67,8 @@ Dialog {
         focus: true
         Accessible.role: Accessible.List
         Accessible.name: "Unit"
-        Keys.onUpPressed: wheel.currentIndex = turns.stepped(wheel.currentIndex, wheel.count, -1)
-        Keys.onDownPressed: wheel.currentIndex = turns.stepped(wheel.currentIndex, wheel.count, 1)
+        Keys.onUpPressed: picker.turnTo(turns.stepped(wheel.currentIndex, wheel.count, -1))
+        Keys.onDownPressed: picker.turnTo(turns.stepped(wheel.currentIndex, wheel.count, 1))
         Keys.onReturnPressed: picker.close()
         Keys.onEnterPressed: picker.close()
         Keys.onTabPressed: (event) => event.accepted = true
@@ -74,7 +82,7 @@ Dialog {
         Tumbler {
             id: wheel
             objectName: "wheel"
-            property bool reporting: false
+            property bool turnedByPerson: false
 
             // Five items of the wheel's item height, centred in the panel.
             anchors.horizontalCenter: parent.horizontalCenter
@@ -101,11 +109,12 @@ Dialog {
                 Accessible.name: modelData
                 Accessible.selectable: true
                 Accessible.selected: index === wheel.currentIndex
-                Accessible.onPressAction: wheel.currentIndex = index
+                Accessible.onPressAction: picker.turnTo(index)
                 Keys.forwardTo: [unitList]
             }
 
-            onCurrentIndexChanged: if (reporting) picker.picked(currentIndex, picker.category)
+            // A drag or a flick moves the wheel; nothing else but a turn above changes the unit.
+            onCurrentIndexChanged: if (turnedByPerson || moving) picker.picked(currentIndex, picker.category)
             onCurrentItemChanged: unitList.focusCentre()
 
             // One wheel notch moves one unit; the wheel's own handling moves it more.
@@ -114,7 +123,7 @@ Dialog {
                 anchors.fill: parent
                 z: 1
                 acceptedButtons: Qt.NoButton
-                onWheel: (event) => wheel.currentIndex = turns.indexAfterTurn(wheel.currentIndex, wheel.count, event.angleDelta.y)
+                onWheel: (event) => picker.turnTo(turns.indexAfterTurn(wheel.currentIndex, wheel.count, event.angleDelta.y))
             }
         }
     }

@@ -45,9 +45,8 @@ Rectangle {
         }
         onClicked: {
             if (!picker.item)
-                picker.setSource("UnitPicker.qml", {
-                    objectName: "unitPicker", units: Qt.binding(() => valueRow.converter.units) })
-            picker.item.openAt(valueRow.converter.unitIndices[valueRow.row],
+                picker.setSource("UnitPicker.qml", { objectName: "unitPicker" })
+            picker.item.openAt(valueRow.converter.units, valueRow.converter.unitIndices[valueRow.row],
                                valueRow.converter.category, valueRow.Window.activeFocusItem)
         }
     }
@@ -55,8 +54,9 @@ Rectangle {
     T.TextField {
         id: field
         objectName: "valueField"
-        // Wider than the field, the value is cut at its start: a mark says so, and the tool
-        // tip and the accessible text hold all of it.
+        // Wider than the field, the value shows its beginning (sign, leading digits, point: its
+        // size) and a mark where it is cut at the end; the tool tip and the accessible text hold
+        // all of it.
         readonly property bool cut: contentWidth > width - leftPadding - rightPadding
 
         anchors.right: parent.right
@@ -71,7 +71,9 @@ Rectangle {
         text: valueRow.converter.texts[valueRow.row] ?? ""
         readOnly: true
         selectByMouse: true
-        horizontalAlignment: TextInput.AlignRight
+        horizontalAlignment: cut ? TextInput.AlignLeft : TextInput.AlignRight
+        autoScroll: !cut
+        clip: cut // the ring, outside the field, is the row's child
         font.pixelSize: Theme.valueSize
         color: valueRow.isActive ? Theme.ink : valueRow.valueColor
         selectionColor: Theme.accent
@@ -102,11 +104,18 @@ Rectangle {
         Keys.onSpacePressed: valueRow.converter.pressField(valueRow.row)
         Keys.onReturnPressed: valueRow.converter.pressField(valueRow.row)
         Keys.onEnterPressed: valueRow.converter.pressField(valueRow.row)
-        FocusRing {
-            shown: field.activeFocus && field.byKeyboard
-            innerRadius: 4
+        // Qt moves the focus to a clicked field only after this handler. The click's caret
+        // recomputes the other rows from the active field, so the click makes this one the
+        // active field first, with the mouse's reason: a field that Tab had brought the keys to
+        // is the one the keys edit from now on, and its ring goes.
+        onReleased: {
+            focusReason = Qt.MouseFocusReason
+            if (activeFocus)
+                valueRow.converter.pressField(valueRow.row)
+            else
+                forceActiveFocus(Qt.MouseFocusReason)
+            valueRow.converter.setSelection(valueRow.row, selectionStart, selectionEnd)
         }
-        onReleased: valueRow.converter.setSelection(valueRow.row, selectionStart, selectionEnd)
 
         // Whatever the platform's hover setting, which turns the control's own off.
         HoverHandler { id: pointer }
@@ -114,20 +123,29 @@ Rectangle {
         Rectangle {
             objectName: "cutMark"
             visible: field.cut
+            anchors.right: parent.right
+            // A text field draws a cursor's width past its edge, clipped or not.
+            anchors.rightMargin: -4
             anchors.verticalCenter: parent.verticalCenter
             height: ellipsis.implicitHeight // clear of the row's border
-            width: field.leftPadding + ellipsis.implicitWidth
+            width: ellipsis.implicitWidth + field.rightPadding - anchors.rightMargin
             color: valueRow.color
 
             Text {
                 id: ellipsis
-                anchors.right: parent.right
+                anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 text: "\u2026"
                 font: field.font
                 color: field.color
             }
         }
+    }
+
+    FocusRing {
+        anchors.fill: field
+        shown: field.activeFocus && field.byKeyboard
+        innerRadius: 4
     }
 
     // Made on first use, by its address: the picker's type is compiled when first opened, not

@@ -66,15 +66,26 @@ TestCase {
         compare(texts(), ["0.005", "0.0000049999999999999996", "5", "0.5"])
     }
 
-    function test_thePickerStartsAtTheRowsUnitAndReportsEachChange() {
+    function test_thePickerStartsAtTheRowsUnitAndReportsEachTurn() {
         mouseClick(findChild(row(2), "unitButton"))
         const picker = findChild(row(2), "unitPicker")
         tryVerify(() => picker.opened)
         const wheel = findChild(picker.contentItem, "wheel")
         compare(wheel.currentIndex, 2)
-        wheel.currentIndex = 1
+        keyClick(Qt.Key_Up)
         compare(page.converter.unitIndices, [0, 1, 1, 3])
-        wheel.currentIndex = 0
+        // A slow drag down by one item brings the unit before it to the centre.
+        const x = wheel.width / 2
+        let y = wheel.height / 2
+        mousePress(wheel, x, y)
+        for (let step = 0; step < 8; ++step) {
+            y += 4
+            mouseMove(wheel, x, y, 20)
+        }
+        wait(100)
+        mouseRelease(wheel, x, y)
+        tryVerify(() => !wheel.moving)
+        compare(wheel.currentIndex, 0)
         compare(page.converter.unitIndices, [0, 1, 0, 3])
         compare(unitOf(2), "g")
     }

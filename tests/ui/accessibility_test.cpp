@@ -94,15 +94,15 @@ TEST_F(Accessibility, EveryControlHasItsRoleAndName)
 
 TEST_F(Accessibility, TheDrawerAndTheSignInScreen)
 {
-    click(item("settingsButton"));
+    click(need("settingsButton"));
     std::vector<Node> nodes;
     collect(QAccessible::queryAccessibleInterface(&view), nodes);
     EXPECT_TRUE(namesWithRole(nodes, QAccessible::Button).count("Login / Signup"));
 
-    QQuickItem *panel = item("drawerPanel");
+    QQuickItem *panel = need("drawerPanel");
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->x() == 0; }));
-    click(item("accountHeader"));
-    QQuickItem *navigator = item("navigator");
+    click(need("accountHeader"));
+    QQuickItem *navigator = need("navigator");
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return navigator->property("depth").toInt() == 2 && !navigator->property("busy").toBool();
     }));
@@ -117,7 +117,7 @@ TEST_F(Accessibility, TheDrawerAndTheSignInScreen)
               (std::set<std::string> { "Forgot password?", "Sign up here!" }));
 
     // After a failed Submit, each field's message is its description.
-    click(item("submitButton"));
+    click(need("submitButton"));
     nodes.clear();
     collect(QAccessible::queryAccessibleInterface(&view), nodes);
     std::map<std::string, std::string> descriptions;
@@ -133,8 +133,8 @@ TEST_F(Accessibility, TheDrawerAndTheSignInScreen)
 TEST_F(Accessibility, TheSignedInDrawerAndTheDeletionScreen)
 {
     converter()->showSignedIn("ada@example.com");
-    click(item("settingsButton"));
-    QQuickItem *panel = item("drawerPanel");
+    click(need("settingsButton"));
+    QQuickItem *panel = need("drawerPanel");
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->x() == 0; }));
     std::vector<Node> nodes;
     collect(QAccessible::queryAccessibleInterface(&view), nodes);
@@ -142,7 +142,7 @@ TEST_F(Accessibility, TheSignedInDrawerAndTheDeletionScreen)
     EXPECT_TRUE(buttons.count("Sign Out"));
     EXPECT_TRUE(buttons.count("Delete account"));
 
-    click(item("deleteAccountLink"));
+    click(need("deleteAccountLink"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return stackAt(2); }));
     nodes.clear();
     collect(QAccessible::queryAccessibleInterface(&view), nodes);

@@ -25,8 +25,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     }
 
-    // The item of that name in the scene, or under the given item; by the item tree, since a
-    // Repeater's items have no QObject parent.
+    // The item of that name in the scene, or under the given item, or null; by the item tree,
+    // since a Repeater's items have no QObject parent.
     QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const
     {
         for (QQuickItem *child : (under ? under : view.contentItem())->childItems()) {
@@ -37,27 +37,43 @@ protected:
         }
         return nullptr;
     }
-    // The state of the screen on top, when it is a converter screen.
+    // The item of that name, which the test needs: when it is missing, the test fails and says
+    // so, and goes on with an empty item that shows nothing rather than crash.
+    QQuickItem *need(const QString &name, QQuickItem *under = nullptr) const
+    {
+        if (QQuickItem *found = item(name, under))
+            return found;
+        ADD_FAILURE() << "no item named \"" << name.toStdString() << "\""
+                      << (under ? " under \"" + under->objectName().toStdString() + "\"" : "");
+        return &m_missing;
+    }
+    // The state of the screen on top, when it is a converter screen; when it is not, the test
+    // fails and goes on with a converter of its own.
     ConvertPageModel *converter() const
     {
-        const auto *top = item("navigator")->property("currentItem").value<QQuickItem *>();
-        return top->property("converter").value<ConvertPageModel *>();
+        const auto *top = need("navigator")->property("currentItem").value<QQuickItem *>();
+        if (auto *model = top ? top->property("converter").value<ConvertPageModel *>() : nullptr)
+            return model;
+        ADD_FAILURE() << "the screen on top is not a converter screen";
+        if (!m_missingConverter)
+            m_missingConverter = std::make_unique<ConvertPageModel>();
+        return m_missingConverter.get();
     }
     // Whether the navigation stack holds that many screens and has come to rest.
     bool stackAt(int depth) const
     {
-        const QQuickItem *navigator = item("navigator");
+        const QQuickItem *navigator = need("navigator");
         return navigator->property("depth").toInt() == depth
             && !navigator->property("busy").toBool();
     }
-    QQuickItem *row(int index) const { return item(QStringLiteral("row%1").arg(index)); }
+    QQuickItem *row(int index) const { return need(QStringLiteral("row%1").arg(index)); }
     QString valueOf(int rowIndex) const
     {
-        return item(QStringLiteral("valueField"), row(rowIndex))->property("text").toString();
+        return need(QStringLiteral("valueField"), row(rowIndex))->property("text").toString();
     }
     QString unitOf(int rowIndex) const
     {
-        return item(QStringLiteral("unitButton"), row(rowIndex))->property("text").toString();
+        return need(QStringLiteral("unitButton"), row(rowIndex))->property("text").toString();
     }
 
     void click(QQuickItem *target)
@@ -74,6 +90,10 @@ protected:
 
     QQuickView view;
     std::unique_ptr<AppSession> session;
+
+private:
+    mutable QQuickItem m_missing;
+    mutable std::unique_ptr<ConvertPageModel> m_missingConverter;
 };
 
 } // namespace mensurio::testing

@@ -52,7 +52,7 @@ protected:
     // What assistive tools call the screen on top.
     QString screenName() const
     {
-        auto *top = item("navigator")->property("currentItem").value<QQuickItem *>();
+        auto *top = need("navigator")->property("currentItem").value<QQuickItem *>();
         return QAccessible::queryAccessibleInterface(top)->text(QAccessible::Name);
     }
     // The text of the tool tip on show, if one is.
@@ -140,10 +140,10 @@ TEST_F(Keyboard, SpaceAndReturnOnAKeyEditTheActiveFieldWhichKeepsItsPlace)
     press(Qt::Key_Return);
     EXPECT_EQ(valueOf(3), "70");
     EXPECT_EQ(valueOf(2), "700"); // the other rows follow
-    EXPECT_TRUE(item("key 0")->property("visualFocus").toBool()) << "no ring on the key";
+    EXPECT_TRUE(need("key 0")->property("visualFocus").toBool()) << "no ring on the key";
 
     // A click on a key leaves the focus where it was.
-    click(item("key 5"));
+    click(need("key 5"));
     EXPECT_EQ(valueOf(3), "705");
     EXPECT_EQ(focused(), "0");
 }
@@ -170,7 +170,7 @@ TEST_F(Keyboard, ThePressedValueIsTheOneTheKeysEditAndTheOneShownSo)
     }
     // A screen reader's action on a value field (the one it offers: SetFocus) does the same.
     QAccessibleInterface *gValue = QAccessible::queryAccessibleInterface(
-        item("row0")->findChild<QQuickItem *>("valueField"));
+        need("row0")->findChild<QQuickItem *>("valueField"));
     ASSERT_NE(gValue, nullptr);
     ASSERT_NE(gValue->actionInterface(), nullptr);
     gValue->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
@@ -183,7 +183,7 @@ TEST_F(Keyboard, TabScrollsTheFocusedControlIntoView)
 {
     QAccessible::setActive(true);
     view.resize(420, 330);
-    QQuickItem *scroller = item("scroller");
+    QQuickItem *scroller = need("scroller");
     ASSERT_TRUE(QTest::qWaitFor([&] { return scroller->height() == 330; }));
     const auto inView = [&] {
         QQuickItem *focused = view.activeFocusItem();
@@ -247,10 +247,10 @@ TEST_F(Keyboard, TheButtonsThatShowASignHaveATip)
         EXPECT_TRUE(QTest::qWaitFor([&] { return shownTip().isEmpty(); }, 3000));
         return tip;
     };
-    EXPECT_EQ(tipOver(item("settingsButton")), "Settings");
-    EXPECT_EQ(tipOver(item("key \u232B")), "Delete last digit");
-    EXPECT_EQ(tipOver(item("key \u21BA")), "Reset");
-    EXPECT_EQ(tipOver(item("key 7")), "") << "a digit says what it is";
+    EXPECT_EQ(tipOver(need("settingsButton")), "Settings");
+    EXPECT_EQ(tipOver(need("key \u232B")), "Delete last digit");
+    EXPECT_EQ(tipOver(need("key \u21BA")), "Reset");
+    EXPECT_EQ(tipOver(need("key 7")), "") << "a digit says what it is";
 }
 
 // The screens are named for assistive tools (the deletion screen: below).
@@ -294,7 +294,7 @@ TEST_F(Keyboard, TheDrawerKeepsTabAndClosesOnEscapeFromAnyFocus)
     ASSERT_TRUE(drawerOpen());
     press(Qt::Key_Tab);
     press(Qt::Key_Return);
-    QQuickItem *navigator = item("navigator");
+    QQuickItem *navigator = need("navigator");
     EXPECT_TRUE(QTest::qWaitFor([&] { return navigator->property("depth").toInt() == 2; }));
 }
 
@@ -407,7 +407,7 @@ TEST_F(Keyboard, ThePickerMovesWithUpAndDownAndClosesOnReturn)
     QAccessible::setActive(true);
     tabTo("kg");
     press(Qt::Key_Space);
-    QQuickItem *picker = item("wheel")->parentItem(); // the list with the keys
+    QQuickItem *picker = need("wheel")->parentItem(); // the list with the keys
     ASSERT_TRUE(QTest::qWaitFor([&] { return picker->hasActiveFocus(); }));
     press(Qt::Key_Down);
     EXPECT_EQ(unitOf(1), "mg");

@@ -56,7 +56,7 @@ protected:
     void tap(const QString &keys)
     {
         for (const QChar key : keys)
-            click(item(QStringLiteral("key ") + key));
+            click(need(QStringLiteral("key ") + key));
     }
     void turnWheel(QQuickItem *target, int angleDelta)
     {
@@ -69,8 +69,8 @@ protected:
 
 TEST_F(ValueAndPicker, AValueWiderThanItsFieldIsMarkedAndOfferedWhole)
 {
-    QQuickItem *field = item("valueField", row(2));
-    QQuickItem *mark = item("cutMark", row(2));
+    QQuickItem *field = need("valueField", row(2));
+    QQuickItem *mark = need("cutMark", row(2));
     tap("12345");
     EXPECT_FALSE(mark->isVisible()) << "a short value is marked";
 
@@ -78,6 +78,18 @@ TEST_F(ValueAndPicker, AValueWiderThanItsFieldIsMarkedAndOfferedWhole)
     const QString whole = valueOf(2);
     ASSERT_GT(whole.size(), 20);
     EXPECT_TRUE(mark->isVisible());
+    // Its beginning shows, which tells its size, and the mark stands where it is cut, at the end.
+    const auto shownAt = [&](int position) {
+        QRectF at;
+        QMetaObject::invokeMethod(field, "positionToRectangle", Q_RETURN_ARG(QRectF, at),
+                                  Q_ARG(int, position));
+        return at.x();
+    };
+    EXPECT_NEAR(shownAt(0), 0, 1) << "the value does not start at the field's start";
+    EXPECT_GT(shownAt(static_cast<int>(whole.size())), field->width()) << "the value is not cut";
+    EXPECT_NEAR(field->mapRectToItem(mark, QRectF(0, 0, field->width(), 1)).right(), mark->width(),
+                5)
+        << "the mark is not at the field's end";
     QAccessible::setActive(true);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Value), whole);
 
@@ -89,8 +101,8 @@ TEST_F(ValueAndPicker, AValueWiderThanItsFieldIsMarkedAndOfferedWhole)
 
 TEST_F(ValueAndPicker, OneWheelNotchMovesThePickerOneUnit)
 {
-    click(item("unitButton", row(3))); // cg
-    QQuickItem *wheel = item("wheel");
+    click(need("unitButton", row(3))); // cg
+    QQuickItem *wheel = need("wheel");
     ASSERT_NE(wheel, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return wheel->isVisible(); }));
     turnWheel(wheel, 120); // up: the unit before
