@@ -160,6 +160,10 @@ T.Page {
         }
     }
 
+    // A screen pushed over the converter (the deletion that goes on after a restart does so at
+    // any moment) is not left under an open picker, which would give the keys back here.
+    T.StackView.onDeactivating: [row0, row1, row2, row3].forEach(row => row.closePicker())
+
     // Back from a screen above: the drawer, when it was left open, takes the keys again.
     T.StackView.onActivated: {
         if (drawerLoader.item && drawerLoader.item.opened)

@@ -148,6 +148,12 @@ Rectangle {
         innerRadius: 4
     }
 
+    // Without a turn: the unit stays.
+    function closePicker() {
+        if (picker.item)
+            picker.item.close()
+    }
+
     // Made on first use, by its address: the picker's type is compiled when first opened, not
     // before the first frame.
     Loader { id: picker }

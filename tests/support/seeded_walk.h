@@ -73,14 +73,16 @@ struct WalkSeed
 {
     std::string name;
     std::uint64_t seed = 0;
+    int steps = 0;
 
     friend void PrintTo(const WalkSeed &walkSeed, std::ostream *out) { *out << walkSeed.name; }
 };
 
-// The kept seeds, then a fresh one; only the given one when MENSURIO_WALK_SEED is set.
-inline std::vector<WalkSeed> walkSeeds(std::vector<WalkSeed> kept)
+// The kept seeds, then a fresh one of freshSteps; only the given one when MENSURIO_WALK_SEED is
+// set.
+inline std::vector<WalkSeed> walkSeeds(std::vector<WalkSeed> kept, int freshSteps)
 {
-    const WalkSeed fresh { "fresh", SeededWalk::freshSeed() };
+    const WalkSeed fresh { "fresh", SeededWalk::freshSeed(), freshSteps };
     if (std::getenv("MENSURIO_WALK_SEED") != nullptr)
         return { fresh };
     kept.push_back(fresh);

@@ -567,16 +567,28 @@ class ConverterWalkFrom : public ConverterWalk, public ::testing::WithParamInter
 
 TEST_P(ConverterWalkFrom, ClicksAndKeysAgreeWithTheModelAtEveryStep)
 {
-    constexpr int steps = 2000;
-    std::cout << "[ walk     ] MENSURIO_WALK_SEED=" << GetParam().seed << std::endl;
+    const auto &[name, seed, steps] = GetParam();
+    std::cout << "[ walk     ] MENSURIO_WALK_SEED=" << seed << std::endl;
     QElapsedTimer timer;
     timer.start();
-    walk(GetParam().seed, steps);
+    walk(seed, steps);
     std::cout << "[ walk     ] " << steps << " steps, "
               << steps * 1000 / std::max<qint64>(timer.elapsed(), 1) << " a second" << std::endl;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ConverterWalkFrom, ::testing::ValuesIn(walkSeeds({})),
+// Each of these once walked into a fault, within a few hundred steps.
+const std::vector<WalkSeed> keptSeeds {
+    // A unit picker that had been opened reported unit 0 when the category switched.
+    { "aPickerLostItsUnitOnASwitch", 16881099135753515000u, 1000 },
+    // A click's caret recomputed the rows from the field that had been active before it.
+    { "aClickCountedItsCaretBeforeItsFocus", 16152440178826520055u, 1000 },
+    // A click on a field that Tab had brought the keys to did not make it the active one.
+    { "aClickOnATabbedFieldLeftItInactive", 13125395184040070629u, 1000 },
+    // The drawer, sliding away, took a click meant for the converter and opened the sign-in.
+    { "aClosingDrawerTookAClick", 2238920422397724134u, 1000 },
+};
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ConverterWalkFrom, ::testing::ValuesIn(walkSeeds(keptSeeds, 4000)),
                          walkSeedName);
 
 } // namespace

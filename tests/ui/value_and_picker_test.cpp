@@ -113,5 +113,24 @@ TEST_F(ValueAndPicker, OneWheelNotchMovesThePickerOneUnit)
     EXPECT_EQ(unitOf(3), "mg");
 }
 
+// The deletion that goes on after a restart may push its screen at any moment: an open picker
+// closes without a turn, and the keys stay with the screen on top.
+TEST_F(ValueAndPicker, AScreenPushedOverThePickerClosesItAndKeepsTheKeys)
+{
+    click(need("unitButton", row(1)));
+    QObject *picker = row(1)->findChild<QObject *>("unitPicker");
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->property("opened").toBool(); }));
+
+    ConvertPageModel *model = converter();
+    emit model->deletionNeedsPassword();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stackAt(2); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !picker->property("visible").toBool(); }));
+    QQuickItem *top = need("navigator")->property("currentItem").value<QQuickItem *>();
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top->isAncestorOf(view.activeFocusItem())) << "the keys are under the new screen";
+    EXPECT_EQ(model->unitIndices(), (QList<int> { 0, 1, 2, 3 }));
+}
+
 } // namespace
 } // namespace mensurio::testing

@@ -175,10 +175,10 @@ class ConvertPageStateWalk : public ::testing::TestWithParam<WalkSeed>
 TEST_P(ConvertPageStateWalk, AHundredThousandStepsAgreeWithTheRules)
 {
     std::cout << "[ walk     ] MENSURIO_WALK_SEED=" << GetParam().seed << std::endl;
-    StateWalk(GetParam().seed).walk(100'000);
+    StateWalk(GetParam().seed).walk(GetParam().steps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ConvertPageStateWalk, ::testing::ValuesIn(walkSeeds({})),
+INSTANTIATE_TEST_SUITE_P(Seeds, ConvertPageStateWalk, ::testing::ValuesIn(walkSeeds({}, 100'000)),
                          walkSeedName);
 
 } // namespace
