@@ -125,12 +125,10 @@ public:
     void tab(int step)
     {
         const auto order = tabOrder();
-        const auto at = std::find(order.begin(), order.end(), m_focus);
-        int next = 0;
-        if (at == order.end())
-            next = step > 0 ? 0 : static_cast<int>(order.size()) - 1;
-        else
-            next = static_cast<int>((at - order.begin()) + step + order.size()) % order.size();
+        const auto count = static_cast<int>(order.size());
+        const auto at
+            = static_cast<int>(std::find(order.begin(), order.end(), m_focus) - order.begin());
+        const int next = at == count ? (step > 0 ? 0 : count - 1) : (at + step + count) % count;
         moveFocus(order[next], true);
     }
     // Space, Return or Enter on the control that has the keys presses it; on a value field that
@@ -573,7 +571,8 @@ TEST_P(ConverterWalkFrom, ClicksAndKeysAgreeWithTheModelAtEveryStep)
     timer.start();
     walk(seed, steps);
     std::cout << "[ walk     ] " << steps << " steps, "
-              << steps * 1000 / std::max<qint64>(timer.elapsed(), 1) << " a second" << std::endl;
+              << qint64(steps) * 1000 / std::max<qint64>(timer.elapsed(), 1) << " a second"
+              << std::endl;
 }
 
 // Each of these once walked into a fault, within a few hundred steps.

@@ -118,7 +118,7 @@ TEST_F(ValueAndPicker, OneWheelNotchMovesThePickerOneUnit)
 TEST_F(ValueAndPicker, AScreenPushedOverThePickerClosesItAndKeepsTheKeys)
 {
     click(need("unitButton", row(1)));
-    QObject *picker = row(1)->findChild<QObject *>("unitPicker");
+    auto *picker = row(1)->findChild<QObject *>("unitPicker");
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return picker->property("opened").toBool(); }));
 
@@ -126,7 +126,7 @@ TEST_F(ValueAndPicker, AScreenPushedOverThePickerClosesItAndKeepsTheKeys)
     emit model->deletionNeedsPassword();
     ASSERT_TRUE(QTest::qWaitFor([&] { return stackAt(2); }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !picker->property("visible").toBool(); }));
-    QQuickItem *top = need("navigator")->property("currentItem").value<QQuickItem *>();
+    auto *top = need("navigator")->property("currentItem").value<QQuickItem *>();
     ASSERT_NE(top, nullptr);
     EXPECT_TRUE(top->isAncestorOf(view.activeFocusItem())) << "the keys are under the new screen";
     EXPECT_EQ(model->unitIndices(), (QList<int> { 0, 1, 2, 3 }));
