@@ -14,9 +14,11 @@ Item {
     // The item that had the focus before the drawer took it; it gets it back on close.
     readonly property FocusMemory focusBefore: FocusMemory {}
 
-    // What Tab reaches in the open drawer: the entries it shows, in turn, from the first. Tab
-    // never leaves the drawer.
-    readonly property var entries: converter.isLogin ? [signOutButton, deleteLink] : [header]
+    // What Tab reaches in the open drawer: the entries it shows, in turn, from the first, which
+    // takes the keys when the drawer opens (so a screen reader reads the signed-in address
+    // first). Tab never leaves the drawer.
+    readonly property var entries: converter.isLogin ? [address, signOutButton, deleteLink]
+                                                     : [loginLink]
 
     function focusNextEntry(step) {
         const next = (entries.indexOf(Window.activeFocusItem) + step + entries.length)
@@ -88,24 +90,39 @@ Item {
                 height: 160
                 color: Theme.accent
 
-                // A link to the sign-in screen while signed out; the address, as plain text, while
-                // signed in.
+                // A link to the sign-in screen while signed out; the address, as plain text that
+                // Tab reaches, while signed in. Two objects, so that each keeps its role.
                 TextLink {
-                    id: header
+                    id: loginLink
                     objectName: "accountHeader"
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     anchors.margins: 16
-                    active: !drawer.converter.isLogin
+                    visible: !drawer.converter.isLogin
+                    active: visible
                     activeRole: Accessible.Button
-                    text: active ? "Login / Signup" : drawer.converter.userEmail
-                    elide: Text.ElideRight
+                    text: "Login / Signup"
                     color: Theme.paper
                     font.pixelSize: Theme.drawerHeaderTextSize
                     Keys.onTabPressed: drawer.focusNextEntry(1)
                     Keys.onBacktabPressed: drawer.focusNextEntry(-1)
                     onActivated: drawer.loginRequested()
+                }
+                TextLink {
+                    id: address
+                    objectName: "accountAddress"
+                    anchors.fill: loginLink
+                    visible: drawer.converter.isLogin
+                    active: false
+                    focusable: visible
+                    text: drawer.converter.userEmail
+                    spokenName: "Signed in as " + text
+                    elide: Text.ElideRight
+                    color: Theme.paper
+                    font.pixelSize: Theme.drawerHeaderTextSize
+                    Keys.onTabPressed: drawer.focusNextEntry(1)
+                    Keys.onBacktabPressed: drawer.focusNextEntry(-1)
                 }
             }
             Item { width: 1; height: Theme.drawerGap }

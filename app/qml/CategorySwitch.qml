@@ -10,7 +10,16 @@ Row {
     required property int category
     signal chosen(int category)
 
+    // An arrow moves the keys to the other segment and chooses it, as in any group of radio
+    // buttons.
+    function arrowFrom(index) {
+        const other = segments.itemAt(1 - index)
+        other.forceActiveFocus(Qt.TabFocusReason)
+        other.clicked()
+    }
+
     Repeater {
+        id: segments
         model: [
             { label: "Mass", category: ConvertPageModel.Mass },
             { label: "Length", category: ConvertPageModel.Length },
@@ -21,6 +30,7 @@ Row {
         T.RadioButton {
             id: segment
             required property var modelData
+            required property int index
             readonly property bool selected: control.category === modelData.category
 
             objectName: "segment " + modelData.label
@@ -38,6 +48,10 @@ Row {
             Accessible.onToggleAction: segment.clicked()
             Keys.onReturnPressed: segment.clicked()
             Keys.onEnterPressed: segment.clicked()
+            Keys.onLeftPressed: control.arrowFrom(index)
+            Keys.onRightPressed: control.arrowFrom(index)
+            Keys.onUpPressed: control.arrowFrom(index)
+            Keys.onDownPressed: control.arrowFrom(index)
             // The chosen segment stays chosen: only the other one changes anything.
             onClicked: {
                 if (!selected)

@@ -17,12 +17,13 @@ T.Page {
     background: Rectangle { color: Theme.paper }
     Accessible.name: "Converter"
 
-    // Ctrl+C copies the active row's value, whatever has the keys (a value field with text
-    // selected copies the selection itself).
+    // Ctrl+C copies the value whose field has the keys, or else the one the keypad edits. A field
+    // with text selected takes Ctrl+C first and copies the selection.
     Shortcut {
         sequences: [StandardKey.Copy]
         enabled: page.T.StackView.status === T.StackView.Active
-        onActivated: page.converter.copyActiveValue()
+        onActivated: page.converter.copyValue(
+            [row0, row1, row2, row3].findIndex(row => row.valueField.activeFocus))
     }
 
     // Tab scrolls a window lower than the screen to the control it reaches.
@@ -133,14 +134,25 @@ T.Page {
         function onDeleteAccountRequested() { page.showDeleteAccount() }
     }
 
-    function showLogin() { T.StackView.view.push(Qt.resolvedUrl("Login.qml")) }
+    function showLogin() { showScreen(Qt.resolvedUrl("Login.qml"), {}) }
     function showDeleteAccount() {
-        T.StackView.view.push(Qt.resolvedUrl("DeleteAccount.qml"), { converter: converter })
+        showScreen(Qt.resolvedUrl("DeleteAccount.qml"), { converter: converter })
+    }
+    // The control that opened a screen gets the keys back when the screen goes.
+    readonly property FocusMemory focusBeforeScreen: FocusMemory {}
+    function showScreen(url, properties) {
+        focusBeforeScreen.keep(Window.activeFocusItem)
+        T.StackView.view.push(url, properties)
     }
 
     TransientMessage {
         id: messages
         objectName: "transientMessage"
+    }
+    // Outside the cover, which hides what is under it while a panel is open.
+    Announcement {
+        id: announcement
+        objectName: "announcement"
     }
     Connections {
         target: page.converter
@@ -150,6 +162,7 @@ T.Page {
                 drawerLoader.item.close()
             messages.show(text)
         }
+        function onAnnouncement(text) { announcement.say(text) }
         // Asked of the screen on top only: one deletion screen is enough.
         function onDeletionNeedsPassword() {
             if (page.T.StackView.status === T.StackView.Active) {
@@ -164,9 +177,11 @@ T.Page {
     // any moment) is not left under an open picker, which would give the keys back here.
     T.StackView.onDeactivating: [row0, row1, row2, row3].forEach(row => row.closePicker())
 
-    // Back from a screen above: the drawer, when it was left open, takes the keys again.
+    // Back from a screen above: the drawer, when it was left open, takes the keys again, and the
+    // control that opened the screen has them, when it is still there.
     T.StackView.onActivated: {
         if (drawerLoader.item && drawerLoader.item.opened)
             drawerLoader.item.open()
+        focusBeforeScreen.giveBack()
     }
 }

@@ -10,6 +10,12 @@ Row {
     readonly property alias layout: layout
     signal keyTapped(string label)
 
+    // The keys by their labels, for the arrows to move between them as in a grid.
+    property var keys: ({})
+    function focusNeighbour(label, across, down) {
+        keys[layout.neighbour(label, across, down)].forceActiveFocus(Qt.TabFocusReason)
+    }
+
     spacing: layout.gap
     rightPadding: 6
 
@@ -32,6 +38,8 @@ Row {
                         width: layout.keyWidth
                         height: layout.keyHeight
                         onClicked: numpad.keyTapped(text)
+                        onArrowed: (across, down) => numpad.focusNeighbour(text, across, down)
+                        Component.onCompleted: numpad.keys[text] = this
                     }
                 }
             }
@@ -46,5 +54,7 @@ Row {
         height: layout.resetKeyHeight
         anchors.verticalCenter: parent.verticalCenter
         onClicked: numpad.keyTapped(text)
+        onArrowed: (across, down) => numpad.focusNeighbour(text, across, down)
+        Component.onCompleted: numpad.keys[text] = this
     }
 }

@@ -51,6 +51,7 @@ FormPage {
         font.weight: Font.Black
     }
     Label {
+        id: explanation
         objectName: "explanation"
         Layout.fillWidth: true
         wrapMode: Text.Wrap
@@ -77,8 +78,11 @@ FormPage {
         passwordHidden: page.form.passwordHidden
         text: page.form.password
         message: page.form.passwordMessage
+        // Read with the field, which has the keys when the screen opens.
+        description: explanation.text
         onEdited: (text) => page.form.password = text
         onEyeToggled: page.form.togglePasswordHidden()
+        onAccepted: page.form.deleteAccount()
     }
     RowLayout {
         Layout.fillWidth: true

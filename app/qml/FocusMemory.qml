@@ -13,8 +13,9 @@ QtObject {
         reason = focused && focused.focusReason !== undefined ? focused.focusReason
                                                                : Qt.OtherFocusReason
     }
+    // To the item, unless it has gone from the screen meanwhile.
     function giveBack() {
-        if (item)
+        if (item && item.visible && item.enabled)
             item.forceActiveFocus(reason)
         item = null
     }

@@ -12,6 +12,8 @@ ColumnLayout {
     property alias text: input.text
     property alias inputMethodHints: input.inputMethodHints
     property string message
+    // What a screen reader reads with the field besides the message, such as a warning.
+    property string description
     property bool isPassword: false
     property bool passwordHidden: true
 
@@ -41,7 +43,8 @@ ColumnLayout {
         property string fieldName: formField.label
         Accessible.name: fieldName
         // A screen reader reads the check's message with the field, as the eye reads it below.
-        Accessible.description: formField.message
+        Accessible.description: [formField.message, formField.description]
+            .filter(words => words !== "").join(" ")
         onTextEdited: formField.edited(text)
         onAccepted: formField.accepted()
 

@@ -34,16 +34,26 @@ Page {
     Connections {
         target: page.form
         function onTransientMessage(text) { messages.show(text) }
+        // The form goes while the action runs: the keys go to the indicator, and the wait is
+        // said. When it ends, the words that follow it say how it went.
+        function onBusyChanged() {
+            if (page.form.busy) {
+                busyIndicator.forceActiveFocus()
+                announcement.say(page.form.busyLabel)
+            }
+        }
     }
 
     // Tab scrolls a window lower than the screen to the control it reaches.
     FocusInView { flickable: scroller }
 
     BusyIndicator {
+        id: busyIndicator
         objectName: "busyIndicator"
         anchors.centerIn: parent
         running: page.form.busy
         visible: running
+        Accessible.name: page.form.busyLabel
     }
 
     Flickable {
@@ -68,4 +78,5 @@ Page {
         id: messages
         objectName: "transientMessage"
     }
+    Announcement { id: announcement }
 }

@@ -1,10 +1,16 @@
 import QtQuick
 
-// A raised white key with a black label.
+// A raised white key with a black label. The arrows ask to move the keys to a neighbour.
 PressableButton {
     id: key
 
+    signal arrowed(int across, int down)
+
     focusRingRadius: Theme.keyRadius
+    Keys.onLeftPressed: arrowed(-1, 0)
+    Keys.onRightPressed: arrowed(1, 0)
+    Keys.onUpPressed: arrowed(0, -1)
+    Keys.onDownPressed: arrowed(0, 1)
     // A key whose label is a sign (delete, reset) says what it does.
     toolTip: Accessible.name !== text ? Accessible.name : ""
 

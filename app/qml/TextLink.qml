@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 
 // Text that acts as a link while active: a pointing hand over it, and a tap, Space, Return or a
-// screen reader's press activates it; Tab reaches it, with a ring. Inactive, it is plain text.
+// screen reader's press activates it; Tab reaches it, with a ring. Inactive, it is plain text,
+// which Tab reaches only when it is focusable.
 // Text cut to its width keeps all of it in a tool tip and in its accessible name. An item around
 // a label rather than a control: a Label insists on being static text to accessibility,
 // whatever role it is given.
@@ -14,8 +15,11 @@ Item {
     property alias font: label.font
     property alias elide: label.elide
     property bool active: true
+    property bool focusable: active
     // What a screen reader calls it while active.
     property int activeRole: Accessible.Link
+    // What a screen reader says for it: its text, unless told otherwise.
+    property string spokenName: text
 
     signal activated()
 
@@ -27,9 +31,11 @@ Item {
 
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
-    activeFocusOnTab: active
+    activeFocusOnTab: focusable
     Accessible.role: active ? activeRole : Accessible.StaticText
-    Accessible.name: text
+    // Qt keeps the read-only state of the static text it was made as.
+    Accessible.readOnly: !active
+    Accessible.name: spokenName
     Accessible.onPressAction: link.activate()
     Keys.onSpacePressed: link.activate()
     Keys.onReturnPressed: link.activate()
@@ -44,7 +50,7 @@ Item {
         Accessible.ignored: true
     }
     FocusRing {
-        shown: link.activeFocus
+        shown: link.activeFocus && link.focusable
         innerRadius: 2
     }
     HoverHandler {

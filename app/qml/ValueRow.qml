@@ -84,6 +84,7 @@ Rectangle {
         Accessible.readOnly: true
         Accessible.editable: false
         Accessible.name: valueRow.unit + " value"
+        Accessible.description: valueRow.isActive ? "Edited by the keypad" : ""
         T.ToolTip.visible: cut && pointer.hovered
         T.ToolTip.text: text
         T.ToolTip.delay: Theme.toolTipDelay
@@ -92,14 +93,6 @@ Rectangle {
         onActiveFocusChanged: {
             if (!activeFocus || !byKeyboard)
                 valueRow.converter.setFieldFocus(valueRow.row, activeFocus)
-        }
-        Keys.onPressed: (event) => {
-            // The field takes Ctrl+C before the screen's shortcut; without a selection it copies
-            // the active row's value, as the shortcut does.
-            if (event.matches(StandardKey.Copy) && field.selectedText === "") {
-                valueRow.converter.copyActiveValue()
-                event.accepted = true
-            }
         }
         Keys.onSpacePressed: valueRow.converter.pressField(valueRow.row)
         Keys.onReturnPressed: valueRow.converter.pressField(valueRow.row)
@@ -111,7 +104,7 @@ Rectangle {
         onReleased: {
             focusReason = Qt.MouseFocusReason
             if (activeFocus)
-                valueRow.converter.pressField(valueRow.row)
+                valueRow.converter.clickField(valueRow.row)
             else
                 forceActiveFocus(Qt.MouseFocusReason)
             valueRow.converter.setSelection(valueRow.row, selectionStart, selectionEnd)

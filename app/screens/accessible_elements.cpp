@@ -153,6 +153,34 @@ protected:
     }
 };
 
+// A screen: a pane named by its Accessible.name. Qt Quick makes every page a page tab, of a tab
+// list that is not there, whatever role the page is given.
+class ScreenElement : public ItemElement
+{
+public:
+    using ItemElement::ItemElement;
+
+    QAccessible::Role role() const override { return QAccessible::Pane; }
+};
+
+// A busy indicator, which Qt Quick leaves without a role a screen reader knows: a progress bar
+// without a value, named for what it waits on (its Accessible.name), and busy while it runs.
+class BusyElement : public ItemElement
+{
+public:
+    using ItemElement::ItemElement;
+
+    QAccessible::Role role() const override { return QAccessible::ProgressBar; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = ItemElement::state();
+        state.busy = item()->property("running").toBool();
+        state.focusable = true;
+        state.focused = item()->hasActiveFocus();
+        return state;
+    }
+};
+
 // A text field with its text, or the mask that hides it: the text field's own text, selection
 // and caret, read through its properties.
 class MaskedTextElement : public ItemElement,
@@ -269,6 +297,11 @@ QAccessibleInterface *createElement(const QString &className, QObject *object)
     // Every text field: one may mask its text at any time, also before its first use.
     if (className == QLatin1String("QQuickTextField"))
         return new MaskedTextElement(static_cast<QQuickItem *>(object));
+    if (className == QLatin1String("QQuickBusyIndicator"))
+        return new BusyElement(static_cast<QQuickItem *>(object));
+    // A popup's own item is a page too: it keeps the role its popup gives it, a dialog.
+    if (className == QLatin1String("QQuickPage") && !object->inherits("QQuickPopupItem"))
+        return new ScreenElement(static_cast<QQuickItem *>(object));
     return nullptr;
 }
 

@@ -95,16 +95,43 @@ int ConvertPageModel::activeRow() const
     return -1;
 }
 
-void ConvertPageModel::copyActiveValue() const
+void ConvertPageModel::copyValue(int focusedRow)
 {
-    if (const int row = activeRow(); row >= 0)
-        QGuiApplication::clipboard()->setText(
-            QString::fromStdString(shownControllers()[row].text()));
+    const int row = isRow(focusedRow) ? focusedRow : activeRow();
+    if (row < 0) {
+        emit announcement(QStringLiteral("Nothing to copy: no value here is edited"));
+        return;
+    }
+    const TextFieldController &field = shownControllers()[row];
+    QGuiApplication::clipboard()->setText(QString::fromStdString(field.text()));
+    emit announcement(QStringLiteral("Copied %1").arg(spokenValue(field)));
 }
 
 void ConvertPageModel::keyTapped(const QString &label)
 {
+    const TextFieldController *active = m_state.activeController();
+    if (active == nullptr)
+        return;
+    const std::string before = active->text();
     m_state.onButtonTapped(label.toStdString());
+    emit announcement(active->text() == before ? QStringLiteral("No change")
+                                               : spokenValue(*active));
+}
+
+QString ConvertPageModel::spokenValue(const TextFieldController &field) const
+{
+    for (const bool mass : { true, false }) {
+        const auto &controllers = mass ? m_state.massControllers() : m_state.lengthControllers();
+        const auto &indices = mass ? m_state.massUnitIndex() : m_state.lengthUnitIndex();
+        for (int row = 0; row < ConvertPageState::rowCount; ++row) {
+            if (&controllers[row] == &field) {
+                const auto symbol = (mass ? massUnits : lengthUnits)[indices[row]];
+                return QStringLiteral("%1 %2").arg(QString::fromStdString(field.text()),
+                                                   QLatin1String(symbol.data(), symbol.size()));
+            }
+        }
+    }
+    return QString::fromStdString(field.text());
 }
 
 void ConvertPageModel::unitChanged(int unitIndex, Category category, int row)
@@ -122,7 +149,23 @@ void ConvertPageModel::pressField(int row)
 {
     if (!isRow(row))
         return;
-    // The field has the keyboard's focus already; a click would have given it the focus anew.
+    activate(row);
+    const auto symbol
+        = (m_state.selectedCategory() == Unit::mass ? massUnits
+                                                    : lengthUnits)[unitIndices().at(row)];
+    emit announcement(
+        QStringLiteral("The keypad edits %1").arg(QLatin1String(symbol.data(), symbol.size())));
+}
+
+void ConvertPageModel::clickField(int row)
+{
+    if (isRow(row))
+        activate(row);
+}
+
+void ConvertPageModel::activate(int row)
+{
+    // The field may have the focus already; gaining it anew makes it the active one.
     shownFocus()[row].setHasFocus(false);
     shownFocus()[row].setHasFocus(true);
 }
@@ -143,11 +186,13 @@ void ConvertPageModel::signOut()
         m_accountRefresh->signOut();
     else
         m_state.clearLogin();
+    emit announcement(QStringLiteral("Signed out"));
 }
 
 void ConvertPageModel::showSignedIn(const QString &userEmail)
 {
     m_state.setSignedIn(userEmail.toStdString());
+    emit announcement(QStringLiteral("Signed in as %1").arg(userEmail));
 }
 
 void ConvertPageModel::showAccountDeleted(const QString &message)

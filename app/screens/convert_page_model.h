@@ -52,7 +52,7 @@ public:
     bool isLogin() const { return m_state.isLogin(); }
     QString userEmail() const { return QString::fromStdString(m_state.userEmail()); }
 
-    // A keypad key's label: "0" to "9", ".", "⌫" or "↺".
+    // A keypad key's label: "0" to "9", ".", "⌫" or "↺". Says the edited row's new value.
     Q_INVOKABLE void keyTapped(const QString &label);
     // A row's unit picker, opened on the category's units, centred the unit at unitIndex.
     Q_INVOKABLE void unitChanged(int unitIndex, mensurio::ConvertPageModel::Category category,
@@ -60,16 +60,20 @@ public:
     // A shown row's field gained or lost the focus.
     Q_INVOKABLE void setFieldFocus(int row, bool hasFocus);
     // A shown row's field pressed by the keyboard (Space, Return) or a screen reader: it becomes
-    // the one the keypad edits, as a click on it does.
+    // the one the keypad edits, as a click on it does, and that is said.
     Q_INVOKABLE void pressField(int row);
-    // Ctrl+C: the active row's value, as shown, to the clipboard; nothing else changes.
-    Q_INVOKABLE void copyActiveValue() const;
+    // A click on a shown row's field: it becomes the one the keypad edits, as it gains the focus
+    // anew; nothing is said (the click shows it).
+    Q_INVOKABLE void clickField(int row);
+    // Ctrl+C: the value of the shown row whose field has the keys, or else of the row the keypad
+    // edits when it is shown, as shown, to the clipboard, and what was copied is said.
+    Q_INVOKABLE void copyValue(int focusedRow);
     // The user selected text in a shown row's field (start == end: a caret only).
     Q_INVOKABLE void setSelection(int row, int start, int end);
-    // "Sign Out" in the drawer.
+    // "Sign Out" in the drawer; it is said.
     Q_INVOKABLE void signOut();
     // A new converter screen that a sign-in or sign-up put in place starts signed in, with the
-    // address of the document that action has just read or written.
+    // address of the document that action has just read or written, and says so.
     Q_INVOKABLE void showSignedIn(const QString &userEmail);
     // The account has been deleted, and its session ended with it: the drawer shows the
     // converter signed out, and the screen says what happened.
@@ -88,11 +92,17 @@ signals:
     void windowChanged();
     // A message for the bottom of the screen, shown for a few seconds.
     void transientMessage(const QString &text);
+    // Words for screen readers alone, such as a key's result: nothing is drawn.
+    void announcement(const QString &text);
     // A deletion of an account under way when the app stopped can go on only with the password:
     // the screen on top asks for it.
     void deletionNeedsPassword();
 
 private:
+    // "12.5 kg": a field's value with its row's unit, whichever category it is in.
+    QString spokenValue(const TextFieldController &field) const;
+    void activate(int row);
+
     ConvertPageState::Controllers &shownControllers();
     const ConvertPageState::Controllers &shownControllers() const;
     ConvertPageState::FocusHandles &shownFocus();

@@ -32,7 +32,7 @@ void DeleteAccountState::deleteAccount()
         emit transientMessage(passwordMessage());
         return;
     }
-    if (beginAction() == nullptr)
+    if (beginAction(QStringLiteral("Deleting the account")) == nullptr)
         return;
     m_deletion->runWithPassword(password(),
                                 [this](AccountDeletion::Outcome outcome, const QString &message) {

@@ -43,4 +43,23 @@ QString KeypadLayout::spokenName(const QString &label)
     return label;
 }
 
+QString KeypadLayout::neighbour(const QString &label, int across, int down)
+{
+    const QVariantList rows = keyRows();
+    const auto columns = static_cast<int>(rows.front().toStringList().size());
+    if (label == resetLabel())
+        return across < 0 ? rows.front().toStringList().back() : label;
+    for (int row = 0; row < rows.size(); ++row) {
+        const QStringList keys = rows.at(row).toStringList();
+        const auto column = static_cast<int>(keys.indexOf(label));
+        if (column < 0)
+            continue;
+        if (column + across >= columns)
+            return resetLabel();
+        const int nextRow = std::clamp(row + down, 0, static_cast<int>(rows.size()) - 1);
+        return rows.at(nextRow).toStringList().at(std::clamp(column + across, 0, columns - 1));
+    }
+    return label;
+}
+
 } // namespace mensurio

@@ -36,6 +36,10 @@ public:
     static QString resetLabel() { return QStringLiteral("\u21BA"); }
     // What a screen reader says for a key: what "⌫" and "↺" do, the label for the others.
     Q_INVOKABLE static QString spokenName(const QString &label);
+    // The key an arrow moves the focus to from the key with that label: across (columns) and
+    // down (rows) one step each way, kept inside the keypad. Right of the grid's last column is
+    // the reset key, and left of the reset key the grid's first row.
+    Q_INVOKABLE static QString neighbour(const QString &label, int across, int down);
 
 signals:
     void sizeChanged();

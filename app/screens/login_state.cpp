@@ -35,7 +35,7 @@ void LoginState::start(const QString &email, const QString &password)
 
 void LoginState::logInUser(const QString &email, const QString &password)
 {
-    CloudServices *cloud = beginAction();
+    CloudServices *cloud = beginAction(QStringLiteral("Signing in"));
     if (cloud == nullptr)
         return;
     cloud->auth().signInWithEmailAndPassword(
@@ -60,7 +60,7 @@ void LoginState::sendPasswordReset()
 {
     if (busy() || !checkEmailAlone())
         return;
-    CloudServices *cloud = beginAction();
+    CloudServices *cloud = beginAction(QStringLiteral("Sending the password reset link"));
     if (cloud == nullptr)
         return;
     cloud->auth().sendPasswordResetEmail(

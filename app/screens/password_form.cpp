@@ -28,8 +28,9 @@ void PasswordForm::setBusy(bool busy)
     emit busyChanged();
 }
 
-CloudServices *PasswordForm::beginAction()
+CloudServices *PasswordForm::beginAction(const QString &waitingFor)
 {
+    m_busyLabel = waitingFor;
     setBusy(true);
     CloudServices *cloud = CloudServices::current();
     if (cloud == nullptr)

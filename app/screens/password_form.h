@@ -20,6 +20,8 @@ class PasswordForm : public QObject
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
     Q_PROPERTY(bool passwordHidden READ passwordHidden NOTIFY passwordHiddenChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // What the busy phase waits on, as a screen reader names it: "Signing in".
+    Q_PROPERTY(QString busyLabel READ busyLabel NOTIFY busyChanged)
     Q_PROPERTY(QString passwordMessage READ passwordMessage NOTIFY validated)
 
 public:
@@ -27,6 +29,7 @@ public:
     void setPassword(const QString &password);
     bool passwordHidden() const { return m_passwordHidden; }
     bool busy() const { return m_busy; }
+    const QString &busyLabel() const { return m_busyLabel; }
     const QString &passwordMessage() const { return m_passwordMessage; }
 
     // The eye button: masks the password or shows it.
@@ -47,9 +50,10 @@ protected:
     // Set by the screen's check, which then emits validated().
     void setPasswordMessage(const QString &message) { m_passwordMessage = message; }
 
-    // Starts an account action: the screen shows only its busy indicator. Gives the app's cloud
-    // services, or null when there are none, and then the action has already ended.
-    CloudServices *beginAction();
+    // Starts an account action, named for what it waits on: the screen shows only its busy
+    // indicator. Gives the app's cloud services, or null when there are none, and then the
+    // action has already ended.
+    CloudServices *beginAction(const QString &waitingFor);
     // Ends the action on this screen: the form comes back, as it was, with the message.
     void endAction(const QString &message);
 
@@ -59,6 +63,7 @@ private:
     QString m_password;
     bool m_passwordHidden = true;
     bool m_busy = false;
+    QString m_busyLabel;
     QString m_passwordMessage;
 };
 

@@ -15,7 +15,7 @@ void SignupState::start(const QString &email, const QString &password)
 
 void SignupState::signUpUser(const QString &email, const QString &password)
 {
-    CloudServices *cloud = beginAction();
+    CloudServices *cloud = beginAction(QStringLiteral("Signing up"));
     if (cloud == nullptr)
         return;
     cloud->auth().createUserWithEmailAndPassword(

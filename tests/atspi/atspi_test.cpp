@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -250,6 +251,43 @@ protected:
     {
         return QProcess::execute(QStringLiteral("xdotool"), { "key", keys }) == 0;
     }
+    // The element that has the keys: the innermost, as a focus scope around it may say it has
+    // the focus too.
+    Element focused() const
+    {
+        std::vector<Element> found;
+        collect(
+            application, [](const Element &e) { return e.has(ATSPI_STATE_FOCUSED); }, found);
+        return found.empty() ? Element() : found.back();
+    }
+    std::string focusedName() const
+    {
+        const Element element = focused();
+        return element ? element.name() : std::string();
+    }
+    // Tab, by the keyboard, until the named element has the keys.
+    bool tabTo(const std::string &name) const
+    {
+        for (int i = 0; i < 40; ++i) {
+            const std::string now = focusedName();
+            if (now == name)
+                return true;
+            if (!pressKey("Tab"))
+                return false;
+            waitFor([&] { return focusedName() != now; }, 2s);
+        }
+        return false;
+    }
+    // What a screen reader has spoken of the app's notifications, the last one by now.
+    bool spokenLast(const std::string &words) const
+    {
+        return waitFor([&] { return !spoken.names().empty() && spoken.names().back() == words; });
+    }
+    std::string lastSpoken() const
+    {
+        return spoken.names().empty() ? "(nothing)" : spoken.names().back();
+    }
+
     // From the converter through the drawer to the sign-in screen, shown.
     void openSignIn()
     {
@@ -269,6 +307,11 @@ protected:
         ASSERT_TRUE(element.act(action)) << name << ": no " << action;
     }
 
+    // Listening from the start: the app learns of a new listener over the bus, a moment later.
+    const HeardNames spoken { "object:state-changed:showing", [](AtspiAccessible *source) {
+                                 return atspi_accessible_get_role(source, nullptr)
+                                     == ATSPI_ROLE_NOTIFICATION;
+                             } };
     QProcess app;
     Element application;
 };
@@ -414,24 +457,6 @@ TEST_F(Desktop, TheWindowAndEveryKeyAreOnTheScreen)
 TEST_F(Desktop, TheKeyboardAloneEditsEveryRow)
 {
     ASSERT_TRUE(windowHoldsTheKeyboard());
-    const auto focusedName = [&] {
-        std::vector<Element> found;
-        collect(
-            application, [](const Element &e) { return e.has(ATSPI_STATE_FOCUSED); }, found);
-        // The innermost: a focus scope around it may say it has the focus too.
-        return found.empty() ? std::string() : found.back().name();
-    };
-    const auto tabTo = [&](const std::string &name) {
-        for (int i = 0; i < 40; ++i) {
-            const std::string now = focusedName();
-            if (now == name)
-                return true;
-            if (!pressKey("Tab"))
-                return false;
-            waitFor([&] { return focusedName() != now; }, 2s);
-        }
-        return false;
-    };
     for (const std::string field : { "kg value", "mg value" }) {
         ASSERT_TRUE(tabTo(field)) << field;
         ASSERT_TRUE(pressKey("space"));
@@ -475,6 +500,94 @@ TEST_F(Desktop, TheAppIsOnTheBusThoughNoScreenReaderRanWhenItStarted)
     EXPECT_FALSE(busSaysAScreenReaderRuns());
     EXPECT_TRUE(findApplication());
     EXPECT_EQ(valueNamed("g value"), "0");
+}
+
+// Each key's result is spoken, whatever has the keys and without moving them: the edited row's
+// new value with its unit, or that nothing changed.
+TEST_F(Desktop, EachKeyIsSpokenWithTheRowItEdits)
+{
+    ASSERT_TRUE(windowHoldsTheKeyboard());
+    ASSERT_TRUE(tabTo("Length")); // the keys rest on a segment meanwhile
+    const auto heardAfter = [&](const char *key) {
+        const std::size_t before = spoken.names().size();
+        const auto pressed = std::chrono::steady_clock::now();
+        act(ATSPI_ROLE_PUSH_BUTTON, key, "Press");
+        const bool heard = waitFor([&] { return spoken.names().size() > before; });
+        std::cout << "[ spoken   ] " << key << ": \"" << lastSpoken() << "\" after "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now() - pressed)
+                         .count()
+                  << " ms" << std::endl;
+        return heard ? lastSpoken() : std::string("(nothing)");
+    };
+    EXPECT_EQ(heardAfter("1"), "1 g");
+    EXPECT_EQ(heardAfter("2"), "12 g");
+    EXPECT_EQ(heardAfter("."), "12. g");
+    EXPECT_EQ(heardAfter("5"), "12.5 g");
+    EXPECT_EQ(heardAfter("."), "No change");
+    EXPECT_EQ(heardAfter("Delete last digit"), "12. g");
+    EXPECT_EQ(heardAfter("Reset"), "0 g");
+    EXPECT_EQ(focusedName(), "Length") << "a key took the focus";
+}
+
+// The value field the keypad edits says so to a screen reader, and the others do not; Ctrl+C
+// copies the value whose field has the keys and says what it copied.
+TEST_F(Desktop, TheEditedRowIsSaidOnFocusAndCopyingSaysWhatItCopied)
+{
+    ASSERT_TRUE(windowHoldsTheKeyboard());
+    const auto edited = [&](const char *name) {
+        return find(ATSPI_ROLE_TEXT, name).description() == "Edited by the keypad";
+    };
+    EXPECT_TRUE(edited("g value"));
+    EXPECT_FALSE(edited("kg value"));
+    act(ATSPI_ROLE_PUSH_BUTTON, "7", "Press");
+
+    ASSERT_TRUE(tabTo("kg value"));
+    EXPECT_FALSE(edited("kg value")) << "Tab alone made it the edited one";
+    ASSERT_TRUE(pressKey("ctrl+c"));
+    EXPECT_TRUE(spokenLast("Copied 0.007 kg")) << lastSpoken();
+    ASSERT_TRUE(pressKey("space"));
+    EXPECT_TRUE(spokenLast("The keypad edits kg")) << lastSpoken();
+    EXPECT_TRUE(waitFor([&] { return edited("kg value"); }));
+    EXPECT_FALSE(edited("g value"));
+}
+
+// The segments are a group of radio buttons, which arrows move through, choosing as they go;
+// the arrows move through the keypad as through a grid.
+TEST_F(Desktop, ArrowsMoveThroughTheSegmentsAndTheKeys)
+{
+    ASSERT_TRUE(windowHoldsTheKeyboard());
+    ASSERT_TRUE(tabTo("Mass"));
+    ASSERT_TRUE(pressKey("Right"));
+    EXPECT_TRUE(waitFor([&] { return focusedName() == "Length"; })) << focusedName();
+    EXPECT_TRUE(waitFor([&] { return bool(find(ATSPI_ROLE_TEXT, "m value")); }));
+    EXPECT_TRUE(find(ATSPI_ROLE_RADIO_BUTTON, "Length").has(ATSPI_STATE_CHECKED));
+    ASSERT_TRUE(pressKey("Left"));
+    EXPECT_TRUE(waitFor([&] { return focusedName() == "Mass"; })) << focusedName();
+    EXPECT_TRUE(find(ATSPI_ROLE_RADIO_BUTTON, "Mass").has(ATSPI_STATE_CHECKED));
+
+    ASSERT_TRUE(tabTo("5"));
+    for (const auto &[key, name] : { std::pair { "Right", "6" },
+                                     { "Down", "9" },
+                                     { "Right", "Reset" },
+                                     { "Left", "3" },
+                                     { "Left", "2" } }) {
+        ASSERT_TRUE(pressKey(key));
+        EXPECT_TRUE(waitFor([&, name = name] { return focusedName() == name; }))
+            << key << ": " << focusedName();
+    }
+}
+
+// Screens are panes with their names, not tabs of a tab list that is not there, and no button
+// claims to be read-only.
+TEST_F(Desktop, ScreensArePanesAndNoButtonIsReadOnly)
+{
+    EXPECT_TRUE(find(ATSPI_ROLE_PANEL, "Converter"));
+    EXPECT_TRUE(all(ATSPI_ROLE_PAGE_TAB).empty());
+    ASSERT_NO_FATAL_FAILURE(openSignIn());
+    EXPECT_TRUE(all(ATSPI_ROLE_PAGE_TAB).empty());
+    for (const Element &button : all(ATSPI_ROLE_PUSH_BUTTON))
+        EXPECT_FALSE(button.has(ATSPI_STATE_READ_ONLY)) << button.name();
 }
 
 TEST_F(Desktop, CtrlQEndsTheApp)

@@ -73,4 +73,30 @@ TestCase {
         compare(tapSpy.signalArguments[0][0], data.label)
         compare(tapSpy.signalArguments[0][0].length, 1)
     }
+
+    // Arrows move the keys' focus as in a grid, kept inside it; right of the last column is the
+    // reset key, and left of it the first row's last key.
+    function test_arrowsMoveTheFocusAsInAGrid_data() {
+        return [
+            { tag: "right", from: "5", key: Qt.Key_Right, to: "6" },
+            { tag: "left", from: "5", key: Qt.Key_Left, to: "4" },
+            { tag: "up", from: "5", key: Qt.Key_Up, to: "2" },
+            { tag: "down", from: "5", key: Qt.Key_Down, to: "8" },
+            { tag: "left edge", from: "4", key: Qt.Key_Left, to: "4" },
+            { tag: "top edge", from: "2", key: Qt.Key_Up, to: "2" },
+            { tag: "bottom edge", from: "0", key: Qt.Key_Down, to: "0" },
+            { tag: "to reset", from: "⌫", key: Qt.Key_Right, to: "↺" },
+            { tag: "from reset", from: "↺", key: Qt.Key_Left, to: "3" },
+            { tag: "reset stays", from: "↺", key: Qt.Key_Down, to: "↺" },
+        ]
+    }
+    function test_arrowsMoveTheFocusAsInAGrid(data) {
+        const numpad = createNumpad(420)
+        waitForRendering(numpad)
+        findChild(numpad, "key " + data.from).forceActiveFocus(Qt.TabFocusReason)
+        keyClick(data.key)
+        verify(findChild(numpad, "key " + data.to).activeFocus, "the keys are not with " + data.to)
+        verify(findChild(numpad, "key " + data.to).visualFocus, "no ring on " + data.to)
+        compare(tapSpy.count, 0)
+    }
 }

@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 #include <array>
 #include <sstream>
+#include <tuple>
 
 namespace mensurio::testing {
 namespace {
@@ -156,6 +157,20 @@ public:
             break;
         }
     }
+    // An arrow on a segment moves the keys to the other one and chooses it, as in a group of
+    // radio buttons; on a keypad key it moves them as in the grid, kept inside it, with the
+    // reset key right of the last column and the first row's last key left of it. Elsewhere an
+    // arrow does nothing (a value field's caret moves, which reports nothing).
+    void arrow(int across, int down)
+    {
+        if (m_focus.kind == Control::segment) {
+            const Control other { Control::segment, 1 - m_focus.index };
+            moveFocus(other, true);
+            chooseCategory(other.index == 0 ? Category::mass : Category::length);
+        } else if (m_focus.kind == Control::key) {
+            moveFocus({ Control::key, keyBeside(m_focus.index, across, down) }, true);
+        }
+    }
     void clickSettings()
     {
         openPanel({ Control::drawer });
@@ -188,10 +203,14 @@ public:
         m_drawerOpen = false;
         moveFocus(m_kept, m_keptByKeyboard);
     }
-    // Ctrl+C: the active row's value as shown (the walk leaves no text selected).
+    // Ctrl+C: the value whose field has the keys, or else the active row's when it is shown
+    // (the walk leaves no text selected).
     void copy()
     {
-        if (const auto active = m_rules.active(); active && active->category == m_rules.shown())
+        if (m_focus.kind == Control::valueField)
+            m_clipboard = m_rules.value(shownField(m_focus.index)).text;
+        else if (const auto active = m_rules.active();
+                 active && active->category == m_rules.shown())
             m_clipboard = m_rules.value(*active).text;
     }
 
@@ -208,6 +227,19 @@ private:
         for (int key = 0; key < static_cast<int>(ConverterRules::keyLabels.size()); ++key)
             order.push_back({ Control::key, key });
         return order;
+    }
+
+    // The keypad's labels in their grid, by the index of their label; 12 is the reset key.
+    static int keyBeside(int key, int across, int down)
+    {
+        constexpr int reset = 12;
+        if (key == reset)
+            return across < 0 ? 2 : reset;
+        const int row = key / 3;
+        const int column = key % 3;
+        if (column + across > 2)
+            return reset;
+        return std::clamp(row + down, 0, 3) * 3 + std::clamp(column + across, 0, 2);
     }
 
     // The keys go to another control: a value field's handle hears that it lost them, and that
@@ -279,7 +311,7 @@ protected:
         if (model.drawerOpen())
             return stepInDrawer(walk, model);
         const int row = walk.below(ConverterRules::rows);
-        switch (walk.weighted({ 30, 10, 6, 6, 10, 5, 10, 4, 2, 1 })) {
+        switch (walk.weighted({ 30, 10, 6, 6, 10, 5, 10, 4, 2, 1, 6 })) {
         case 0: {
             const int key = walk.below(static_cast<int>(ConverterRules::keyLabels.size()));
             walk.take("click " + describe({ Control::key, key }));
@@ -327,11 +359,22 @@ protected:
                 waitForPicker(pressed.index, true);
             return;
         }
+        case 10: {
+            static constexpr std::array arrows { std::tuple { Qt::Key_Left, -1, 0 },
+                                                 std::tuple { Qt::Key_Right, 1, 0 },
+                                                 std::tuple { Qt::Key_Up, 0, -1 },
+                                                 std::tuple { Qt::Key_Down, 0, 1 } };
+            const auto [key, across, down] = arrows[walk.below(4)];
+            walk.take(QKeySequence(key).toString().toStdString() + " on "
+                      + describe(model.focus()));
+            press(key);
+            return model.arrow(across, down);
+        }
         case 8:
             walk.take("Ctrl+C");
             press(Qt::Key_C, Qt::ControlModifier);
             return model.copy();
-        default:
+        case 9:
             walk.take("click Settings");
             click(need("settingsButton"));
             return model.clickSettings();

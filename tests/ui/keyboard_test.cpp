@@ -199,7 +199,9 @@ TEST_F(Keyboard, TabScrollsTheFocusedControlIntoView)
 }
 
 // Ctrl+C copies the active row's value as shown, whatever has the keys, and changes nothing.
-TEST_F(Keyboard, CtrlCCopiesTheActiveValueAsShown)
+// Ctrl+C copies the value whose field has the keys, and the value the keypad edits from
+// anywhere else.
+TEST_F(Keyboard, CtrlCCopiesTheFocusedValueOrElseTheEditedOne)
 {
     QAccessible::setActive(true);
     for (const char *key : { "7", ".", "5" }) {
@@ -214,11 +216,11 @@ TEST_F(Keyboard, CtrlCCopiesTheActiveValueAsShown)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "7.5");
     EXPECT_EQ(values(), before);
 
-    tabTo("kg value");
-    press(Qt::Key_Space);
-    press(Qt::Key_C, Qt::ControlModifier); // the active field has the focus
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), valueOf(1));
+    tabTo("mg value"); // Tab only passes through: the keypad still edits g
+    press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "7500");
     EXPECT_EQ(values(), before);
+    EXPECT_EQ(converter()->activeRow(), 0);
 }
 
 // Alt+Left and the mouse's back button go back from a form screen, as Escape does.
@@ -308,11 +310,13 @@ TEST_F(Keyboard, SignedInTheDrawerLeadsToTheDeletionScreen)
     tabTo("Settings");
     press(Qt::Key_Space);
     ASSERT_TRUE(drawerOpen());
+    EXPECT_EQ(focused(), "Signed in as ada@example.com") << "the address is not read first";
+    press(Qt::Key_Tab);
     EXPECT_EQ(focused(), "Sign Out");
     press(Qt::Key_Tab);
     EXPECT_EQ(focused(), "Delete account");
     press(Qt::Key_Tab);
-    EXPECT_EQ(focused(), "Sign Out") << "Tab left the drawer";
+    EXPECT_EQ(focused(), "Signed in as ada@example.com") << "Tab left the drawer";
     press(Qt::Key_Backtab);
     EXPECT_EQ(focused(), "Delete account");
 
@@ -330,6 +334,14 @@ TEST_F(Keyboard, SignedInTheDrawerLeadsToTheDeletionScreen)
     tabTo("Cancel");
     press(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return stackAt(1); }));
+    EXPECT_EQ(focused(), "Delete account") << "the keys are not back with what opened the screen";
+
+    // Escape as well, from the password field.
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stackAt(2); }));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stackAt(1); }));
+    EXPECT_EQ(focused(), "Delete account");
 }
 
 // Each new screen or panel gives the keys to its first control, a failed check to the first
@@ -341,7 +353,7 @@ TEST_F(Keyboard, TheKeysGoToTheFirstControlAndTheFirstFieldInError)
     converter()->showSignedIn("ada@example.com");
     tabTo("Settings");
     press(Qt::Key_Space);
-    ASSERT_EQ(focused(), "Sign Out");
+    tabTo("Sign Out");
     press(Qt::Key_Return);
     EXPECT_EQ(focused(), "Login / Signup") << "the keys stayed on the hidden button";
 
