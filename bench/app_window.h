@@ -43,9 +43,13 @@ public:
     }
     // From the converter on top: the settings button, then the drawer's entry of that name. Gives
     // the form of the screen it leads to, once the stack has come to rest.
+    // The settings button, unless the drawer is open still (a click there would close it), then
+    // the entry.
     template<typename Form> Form *openFromDrawer(const char *entry)
     {
-        click(top()->findChild<QQuickItem *>("settingsButton"));
+        const auto *drawer = top()->findChild<QQuickItem *>("drawer");
+        if (drawer == nullptr || !drawer->property("opened").toBool())
+            click(top()->findChild<QQuickItem *>("settingsButton"));
         auto *panel = top()->findChild<QQuickItem *>("drawerPanel");
         if (!waitFor([&] { return panel->x() == 0; }))
             fail("the drawer opening");

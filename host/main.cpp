@@ -4,6 +4,7 @@
 #include "screens/after_next_frame.h"
 #include "shell/app_startup.h"
 #include "shell/command_line.h"
+#include "screens/desktop_contrast.h"
 #include "shell/renderer_choice.h"
 #include "shell/screen_reader_reach.h"
 #include "shell/single_instance.h"
@@ -90,6 +91,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.mensurio.Mensurio"));
     const bool smokeTest = commandLine.smokeTest;
     mensurio::useRendererForThisRun(commandLine.renderer);
+    mensurio::DesktopContrast::instance().choose(commandLine.highContrast);
 
     QQuickView window;
     mensurio::placeWindow(window, applyInterfaceFile(window));

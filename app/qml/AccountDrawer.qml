@@ -103,7 +103,7 @@ Item {
                     active: visible
                     activeRole: Accessible.Button
                     text: "Login / Signup"
-                    color: Theme.paper
+                    color: Theme.textOnAccent
                     font.pixelSize: Theme.drawerHeaderTextSize
                     Keys.onTabPressed: drawer.focusNextEntry(1)
                     Keys.onBacktabPressed: drawer.focusNextEntry(-1)
@@ -119,7 +119,7 @@ Item {
                     text: drawer.converter.userEmail
                     spokenName: "Signed in as " + text
                     elide: Text.ElideRight
-                    color: Theme.paper
+                    color: Theme.textOnAccent
                     font.pixelSize: Theme.drawerHeaderTextSize
                     Keys.onTabPressed: drawer.focusNextEntry(1)
                     Keys.onBacktabPressed: drawer.focusNextEntry(-1)

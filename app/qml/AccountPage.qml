@@ -19,8 +19,8 @@ FormPage {
     signal passwordResetRequested()
 
     // Typing starts at once, in the first field: keys go to the shown screen, not to the one it
-    // covers.
-    StackView.onActivated: emailField.focusInput()
+    // covers. A form submitted before the screen had slid in is gone meanwhile.
+    StackView.onActivated: if (!form.busy) emailField.focusInput()
 
     // The keys go to the first field whose check failed, and come back to the form when it shows
     // again after the busy phase: never to a field that is hidden.
@@ -127,7 +127,7 @@ FormPage {
                 anchors.fill: parent
                 anchors.topMargin: 2
                 radius: 2
-                color: "#40000000"
+                color: Theme.buttonShadow
             }
             Rectangle {
                 anchors.fill: parent

@@ -60,12 +60,12 @@ Row {
 
             background: Rectangle {
                 color: segment.selected ? Theme.accent : Theme.paper
-                border.color: Theme.accent
+                border.color: Theme.edge
                 radius: height / 2
             }
             contentItem: Text {
                 text: segment.text
-                color: segment.selected ? Theme.paper : Theme.ink
+                color: segment.selected ? Theme.textOnAccent : Theme.ink
                 font.pixelSize: Theme.valueSize
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter

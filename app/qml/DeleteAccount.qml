@@ -22,8 +22,9 @@ FormPage {
         StackView.view.pop()
     }
 
-    // The password field takes the keys, so that typing starts at once.
-    StackView.onActivated: passwordField.focusInput()
+    // The password field takes the keys, so that typing starts at once, unless the deletion was
+    // asked for before the screen had slid in.
+    StackView.onActivated: if (!form.busy) passwordField.focusInput()
 
     Connections {
         target: page.form

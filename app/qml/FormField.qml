@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // A labelled text field with its hint and, below it, the message of its check when it failed.
@@ -39,6 +40,7 @@ ColumnLayout {
                                                                    : TextInput.Normal
         rightPadding: formField.isPassword ? eyeButton.width + 8 : leftPadding
         selectByMouse: true
+        placeholderTextColor: Theme.highContrast ? Theme.hint : Material.hintTextColor
         // Its name, also while it masks its text, when Qt Quick hides the name it was given.
         property string fieldName: formField.label
         Accessible.name: fieldName

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Mensurio
 
@@ -34,14 +35,6 @@ Page {
     Connections {
         target: page.form
         function onTransientMessage(text) { messages.show(text) }
-        // The form goes while the action runs: the keys go to the indicator, and the wait is
-        // said. When it ends, the words that follow it say how it went.
-        function onBusyChanged() {
-            if (page.form.busy) {
-                busyIndicator.forceActiveFocus()
-                announcement.say(page.form.busyLabel)
-            }
-        }
     }
 
     // Tab scrolls a window lower than the screen to the control it reaches.
@@ -53,7 +46,16 @@ Page {
         anchors.centerIn: parent
         running: page.form.busy
         visible: running
+        Material.accent: Theme.busy
         Accessible.name: page.form.busyLabel
+        // The form goes while the action runs: the keys come here, once shown, and the wait is
+        // said. When it ends, the words that follow say how it went.
+        onVisibleChanged: {
+            if (visible) {
+                forceActiveFocus()
+                announcement.say(page.form.busyLabel)
+            }
+        }
     }
 
     Flickable {

@@ -8,8 +8,8 @@ ValueRow {
 
     row: 0
     color: Theme.accent
-    symbolColor: Theme.paper
-    valueColor: Theme.paper
+    symbolColor: Theme.textOnAccent
+    valueColor: Theme.textOnAccent
 
     // Once the first frame with the row is on screen, its field takes the focus.
     Connections {

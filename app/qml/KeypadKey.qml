@@ -19,14 +19,14 @@ PressableButton {
             anchors.fill: parent
             anchors.topMargin: 2
             radius: Theme.keyRadius
-            color: "#33000000"
+            color: Theme.keyShadow
         }
         Rectangle {
             anchors.fill: parent
             anchors.bottomMargin: 2
             radius: Theme.keyRadius
-            color: key.down ? "#EEEEEE" : Theme.paper
-            border.color: "#E0E0E0"
+            color: key.down ? Theme.keyDown : Theme.paper
+            border.color: Theme.keyEdge
         }
     }
     contentItem: Text {

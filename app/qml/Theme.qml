@@ -1,14 +1,36 @@
 pragma Singleton
 import QtQuick
+import Mensurio
 
-// The colours and sizes of every screen, in one place.
+// The colours and sizes of every screen, in one place. When the desktop asks for more contrast,
+// every text is drawn at 4.5:1 or more against what is behind it, and every focus cue and
+// indicator at 3:1 or more; the accent stays where it is a fill behind dark text.
 QtObject {
+    readonly property bool highContrast: DesktopContrast.high
+
     readonly property color accent: "#FFC82D" // qtquickcontrols2.conf gives it to the Material style
     readonly property color ink: "black"
     readonly property color paper: "white"
-    readonly property color danger: "#E53935"
-    readonly property color muted: "#9E9E9E"
-    readonly property color scrollMark: "#BDBDBD"
+    // Text on the white of a value row or a segment's edge: the accent, or ink.
+    readonly property color textOnPaper: highContrast ? ink : accent
+    // Text on an accent fill (the input row, the chosen segment, the drawer's header).
+    readonly property color textOnAccent: highContrast ? ink : paper
+    // The edges of the rows and the segments.
+    readonly property color edge: highContrast ? ink : accent
+    // With every value in ink, the row the keypad edits has a heavier edge too.
+    readonly property int activeEdgeWidth: highContrast ? 3 : 1
+    readonly property color danger: highContrast ? "#B71C1C" : "#E53935"
+    readonly property color muted: highContrast ? "#595959" : "#9E9E9E"
+    // A field's hint, in high contrast only: otherwise the style's own.
+    readonly property color hint: "#595959"
+    readonly property color busy: highContrast ? ink : accent
+    // How far the wheel's outer units fade: a little only, in high contrast.
+    readonly property real wheelFade: highContrast ? 0.4 : 1
+    readonly property color keyEdge: highContrast ? "#767676" : "#E0E0E0"
+    readonly property color keyDown: "#EEEEEE"
+    readonly property color keyShadow: "#33000000"
+    readonly property color buttonShadow: "#40000000"
+    readonly property color scrollMark: highContrast ? "#767676" : "#BDBDBD"
     readonly property color scrim: "#52000000"
     readonly property color messageBar: "#323232"
     // Dark blue: it stands out on the white and on the accent colour alike.

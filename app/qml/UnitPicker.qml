@@ -104,7 +104,8 @@ Dialog {
                 font.pixelSize: Theme.valueSize
                 color: Theme.ink
                 scale: Math.abs(Tumbler.displacement) < 0.5 ? Theme.pickerMagnification : 1.0
-                opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2 + 1)
+                opacity: 1.0 - Theme.wheelFade * Math.abs(Tumbler.displacement)
+                               / (wheel.visibleItemCount / 2 + 1)
                 Accessible.role: Accessible.ListItem
                 Accessible.name: modelData
                 Accessible.selectable: true

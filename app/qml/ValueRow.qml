@@ -12,8 +12,8 @@ Rectangle {
     objectName: "row" + row
     required property ConvertPageModel converter
     required property int row
-    property color symbolColor: Theme.accent
-    property color valueColor: Theme.accent
+    property color symbolColor: Theme.textOnPaper
+    property color valueColor: Theme.textOnPaper
     readonly property alias valueField: field
     // Shown in ink: the row the keypad edits.
     readonly property bool isActive: converter.activeRow === row
@@ -22,7 +22,8 @@ Rectangle {
     readonly property int sideMargin: 16
 
     color: Theme.paper
-    border.color: Theme.accent
+    border.color: Theme.edge
+    border.width: isActive ? Theme.activeEdgeWidth : 1
     implicitHeight: Theme.rowHeight
     radius: height / 2
 

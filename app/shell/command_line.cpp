@@ -16,7 +16,7 @@ CommandLine usageError(const QString &message)
     return { CommandLine::Answer::usageError,
              QStringLiteral("%1: %2 Try '%1 --help'.")
                  .arg(QCoreApplication::applicationName().toLower(), message),
-             false, std::nullopt };
+             false, std::nullopt, std::nullopt };
 }
 
 } // namespace
@@ -34,20 +34,25 @@ CommandLine readCommandLine(const QStringList &arguments)
         QStringLiteral("Draw with the software scene graph, or with the default one (the GPU) "
                        "even where the app would choose the software one."),
         QStringLiteral("software|default"));
+    const QCommandLineOption contrast(
+        QStringLiteral("contrast"),
+        QStringLiteral("Draw with high contrast, or with the normal colours, whatever the desktop "
+                       "asks for."),
+        QStringLiteral("high|normal"));
     QCommandLineOption smokeTest(QStringLiteral("smoke-test"),
                                  QStringLiteral("Close the window after its first frame."));
     smokeTest.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({ help, version, renderer, smokeTest });
+    parser.addOptions({ help, version, renderer, contrast, smokeTest });
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
     if (parser.isSet(help))
-        return { CommandLine::Answer::help, parser.helpText(), false, std::nullopt };
+        return { CommandLine::Answer::help, parser.helpText(), false, std::nullopt, std::nullopt };
     if (parser.isSet(version)) {
         return { CommandLine::Answer::version,
                  QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
                                                QCoreApplication::applicationVersion()),
-                 false, std::nullopt };
+                 false, std::nullopt, std::nullopt };
     }
     if (!parser.positionalArguments().isEmpty())
         return usageError(
@@ -59,6 +64,13 @@ CommandLine readCommandLine(const QStringList &arguments)
         if (!commandLine.renderer)
             return usageError(QStringLiteral("--renderer takes software or default, not '%1'.")
                                   .arg(parser.value(renderer)));
+    }
+    if (parser.isSet(contrast)) {
+        const QString asked = parser.value(contrast);
+        if (asked != QLatin1String("high") && asked != QLatin1String("normal"))
+            return usageError(
+                QStringLiteral("--contrast takes high or normal, not '%1'.").arg(asked));
+        commandLine.highContrast = asked == QLatin1String("high");
     }
     return commandLine;
 }

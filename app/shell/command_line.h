@@ -18,6 +18,8 @@ struct CommandLine
     QString text; // the help, the version line or the one-line error, for the answers that print
     bool smokeTest = false;
     std::optional<Renderer> renderer;
+    // --contrast=high or normal, over what the desktop asks for.
+    std::optional<bool> highContrast;
 };
 
 CommandLine readCommandLine(const QStringList &arguments);

@@ -1,8 +1,10 @@
 // The app as a screen reader meets it: the real program on a desktop of its own (on_desktop.sh),
 // read and driven over the accessibility bus (AT-SPI) with libatspi, as Orca does.
 
+#include <QDateTime>
 #include <QProcess>
 #include <QString>
+#include <QTcpServer>
 #include <atspi/atspi.h>
 #include <chrono>
 #include <functional>
@@ -286,6 +288,25 @@ protected:
     std::string lastSpoken() const
     {
         return spoken.names().empty() ? "(nothing)" : spoken.names().back();
+    }
+
+    // Text typed into the field that has the keys, as the keyboard types it.
+    static void type(const std::string &text)
+    {
+        atspi_generate_keyboard_event(0, text.c_str(), ATSPI_KEY_STRING, nullptr);
+    }
+    // Fills in the account form on top by the keyboard and submits it with Return.
+    void submitForm(const std::string &email, const std::string &password)
+    {
+        const Element field = find(ATSPI_ROLE_TEXT, "Email");
+        ASSERT_TRUE(field && field.act("SetFocus"));
+        ASSERT_TRUE(waitFor([&] { return field.has(ATSPI_STATE_FOCUSED); }));
+        type(email);
+        ASSERT_TRUE(waitFor([&] { return field.text() == email; })) << field.text();
+        ASSERT_TRUE(pressKey("Tab"));
+        ASSERT_TRUE(waitFor([&] { return focusedName() == "Password"; })) << focusedName();
+        type(password);
+        ASSERT_TRUE(pressKey("Return"));
     }
 
     // From the converter through the drawer to the sign-in screen, shown.
@@ -588,6 +609,106 @@ TEST_F(Desktop, ScreensArePanesAndNoButtonIsReadOnly)
     EXPECT_TRUE(all(ATSPI_ROLE_PAGE_TAB).empty());
     for (const Element &button : all(ATSPI_ROLE_PUSH_BUTTON))
         EXPECT_FALSE(button.has(ATSPI_STATE_READ_ONLY)) << button.name();
+}
+
+// An account service that takes calls and never answers them.
+class SilentService : public Desktop
+{
+protected:
+    void SetUp() override
+    {
+        // The kernel takes the connections into the queue; nobody ever reads them.
+        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("FIREBASE_AUTH_EMULATOR_HOST",
+                           QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+        app.setProcessEnvironment(environment);
+        Desktop::SetUp();
+    }
+
+    QTcpServer silent;
+};
+
+// While an account action waits, the keys rest on its indicator, which is named for what it waits
+// on and busy, and the wait is said as it begins.
+TEST_F(SilentService, AWaitIsNamedBusyAndSaid)
+{
+    ASSERT_TRUE(windowHoldsTheKeyboard());
+    ASSERT_NO_FATAL_FAILURE(openSignIn());
+    ASSERT_NO_FATAL_FAILURE(submitForm("ada@example.com", "Secret12!"));
+    EXPECT_TRUE(spokenLast("Signing in")) << lastSpoken();
+    Element indicator;
+    ASSERT_TRUE(waitFor([&] { return bool(indicator = find(ATSPI_ROLE_PROGRESS_BAR, "Signing in")); }))
+        << "no indicator named for the wait";
+    EXPECT_TRUE(indicator.has(ATSPI_STATE_BUSY));
+    EXPECT_TRUE(waitFor([&] { return focusedName() == "Signing in"; })) << focusedName();
+    EXPECT_FALSE(find(ATSPI_ROLE_PUSH_BUTTON, "Submit").has(ATSPI_STATE_SHOWING));
+}
+
+// A whole account's life by the keyboard and the bus, against the local account services: each
+// step is said, the drawer reads the address first, and the deletion screen reads its warning,
+// submits on Return and gives the keys back to what opened it.
+class AccountsOnTheBus : public Desktop
+{
+protected:
+    const std::string email = "bus-" + std::to_string(QDateTime::currentMSecsSinceEpoch())
+        + "@example.com";
+    const std::string password = "Secret12!";
+
+    void openDrawer()
+    {
+        act(ATSPI_ROLE_PUSH_BUTTON, "Settings", "Press");
+        ASSERT_TRUE(waitFor([&] { return bool(find(ATSPI_ROLE_PANEL, "Account")); }));
+    }
+};
+
+TEST_F(AccountsOnTheBus, EachStepIsSaidAndTheKeysGoWhereTheyShould)
+{
+    ASSERT_TRUE(windowHoldsTheKeyboard());
+    ASSERT_NO_FATAL_FAILURE(openSignIn());
+    act(ATSPI_ROLE_LINK, "Sign up here!", "Press");
+    ASSERT_TRUE(waitFor([&] { return bool(find(ATSPI_ROLE_PANEL, "Welcome")); }));
+    ASSERT_NO_FATAL_FAILURE(submitForm(email, password));
+    EXPECT_TRUE(spokenLast("Signed in as " + email)) << lastSpoken();
+
+    // The address is the first thing the open drawer reads, and the header is no button now.
+    ASSERT_NO_FATAL_FAILURE(openDrawer());
+    EXPECT_TRUE(waitFor([&] { return focusedName() == "Signed in as " + email; }))
+        << focusedName();
+    EXPECT_FALSE(find(ATSPI_ROLE_PUSH_BUTTON, "Login / Signup"));
+    for (const Element &button : all(ATSPI_ROLE_PUSH_BUTTON))
+        EXPECT_FALSE(button.has(ATSPI_STATE_READ_ONLY)) << button.name();
+
+    act(ATSPI_ROLE_PUSH_BUTTON, "Sign Out", "Press");
+    EXPECT_TRUE(spokenLast("Signed out")) << lastSpoken();
+    act(ATSPI_ROLE_PUSH_BUTTON, "Login / Signup", "Press");
+    ASSERT_TRUE(waitFor([&] { return bool(find(ATSPI_ROLE_PANEL, "Log In")); }));
+    ASSERT_NO_FATAL_FAILURE(submitForm(email, password));
+    EXPECT_TRUE(spokenLast("Signed in as " + email)) << lastSpoken();
+
+    // The deletion screen: its warning is read with the password, Escape gives the keys back.
+    ASSERT_NO_FATAL_FAILURE(openDrawer());
+    ASSERT_TRUE(tabTo("Delete account"));
+    ASSERT_TRUE(pressKey("Return"));
+    Element passwordField;
+    ASSERT_TRUE(waitFor([&] {
+        passwordField = find(ATSPI_ROLE_PASSWORD_TEXT, "Password");
+        return passwordField && passwordField.has(ATSPI_STATE_FOCUSED);
+    }));
+    EXPECT_NE(passwordField.description().find("This deletes the account " + email), std::string::npos)
+        << passwordField.description();
+    ASSERT_TRUE(pressKey("Escape"));
+    EXPECT_TRUE(waitFor([&] { return focusedName() == "Delete account"; })) << focusedName();
+
+    ASSERT_TRUE(pressKey("Return"));
+    ASSERT_TRUE(waitFor([&] { return focusedName() == "Password"; })) << focusedName();
+    type(password);
+    ASSERT_TRUE(pressKey("Return"));
+    EXPECT_TRUE(waitFor([&] {
+        return std::find(spoken.names().begin(), spoken.names().end(), "Deleting the account")
+            != spoken.names().end();
+    }));
+    EXPECT_TRUE(spokenLast("Your account has been deleted.")) << lastSpoken();
 }
 
 TEST_F(Desktop, CtrlQEndsTheApp)

@@ -33,7 +33,7 @@ TEST_F(AccountManagementTest, AForgottenPasswordIsResetByEmailAndTheNewOneSignsI
     const QString email = uniqueEmail();
     accountWithDocument(email);
     session->cloud->auth().signOut();
-    openLogin();
+    ASSERT_NO_FATAL_FAILURE(openLogin());
 
     askForPasswordReset("not an address");
     EXPECT_EQ(transientMessage(), "Please input a valid email address.");
@@ -55,9 +55,9 @@ TEST_F(AccountManagementTest, AForgottenPasswordIsResetByEmailAndTheNewOneSignsI
     const QString newPassword = "Newer12!x";
     ASSERT_TRUE(services.resetPassword(codes[0]["oobCode"].toString(), newPassword).isSuccess());
 
-    submit(email, password);
+    ASSERT_NO_FATAL_FAILURE(submit(email, password));
     ASSERT_NE(formOf(top()), nullptr) << "signed in with the old password";
-    submit(email, newPassword);
+    ASSERT_NO_FATAL_FAILURE(submit(email, newPassword));
     ASSERT_EQ(depth(), 2) << transientMessage().toStdString();
     ConvertPageModel *converter = converterOf(top());
     ASSERT_NE(converter, nullptr);
@@ -74,13 +74,13 @@ TEST_F(AccountManagementTest, AFailedStepStopsTheDeletionAndRunningItAgainFinish
     const User user = accountWithDocument(email);
     resume(); // the converter loads the document that was written after the sign-up
     ASSERT_TRUE(waitFor([&] { return converterOf(top())->isLogin(); }));
-    openDeleteAccount();
+    ASSERT_NO_FATAL_FAILURE(openDeleteAccount());
     EXPECT_EQ(deletionOf(top())->email(), email);
 
-    confirmDeletion("Wrong123!x");
+    ASSERT_NO_FATAL_FAILURE(confirmDeletion("Wrong123!x"));
     EXPECT_EQ(transientMessage(), "Wrong password provided for that user.");
     failDocumentCalls(HostileServer::Mode::errorStatus, 503);
-    confirmDeletion(password);
+    ASSERT_NO_FATAL_FAILURE(confirmDeletion(password));
     EXPECT_TRUE(
         transientMessage().startsWith("Your account was not deleted: [firestore/unavailable]"))
         << transientMessage().toStdString();
@@ -89,7 +89,7 @@ TEST_F(AccountManagementTest, AFailedStepStopsTheDeletionAndRunningItAgainFinish
     EXPECT_EQ(services.readDocumentAsAdmin(user.uid).status, 200);
     EXPECT_EQ(session->cloud->auth().currentUser(), user);
 
-    confirmDeletion(password);
+    ASSERT_NO_FATAL_FAILURE(confirmDeletion(password));
     ASSERT_EQ(depth(), 1);
     EXPECT_FALSE(converterOf(top())->isLogin());
     EXPECT_EQ(transientMessage(), "Your account has been deleted.");
@@ -109,7 +109,7 @@ TEST_F(AccountManagementTest, CancelLeavesTheAccountAlone)
     resume(); // the converter loads the document that was written after the sign-up
     ASSERT_TRUE(waitFor([&] { return converterOf(top())->isLogin(); }));
     for (const bool byKey : { false, true }) {
-        openDeleteAccount();
+        ASSERT_NO_FATAL_FAILURE(openDeleteAccount());
         deletionOf(top())->setPassword(password);
         if (byKey)
             QTest::keyClick(view.get(), Qt::Key_Escape);
@@ -146,7 +146,7 @@ TEST_F(AccountManagementTest, ADeletionCutShortIsFinishedWithThePasswordOrGivenU
         EXPECT_TRUE(deletionOf(top())->finishing());
         EXPECT_EQ(deletionOf(top())->email(), email);
         if (finish) {
-            confirmDeletion(password);
+            ASSERT_NO_FATAL_FAILURE(confirmDeletion(password));
             ASSERT_EQ(depth(), 1);
             EXPECT_EQ(transientMessage(), "Your account has been deleted.");
             EXPECT_FALSE(Clients().signIn(email, password).ok());
@@ -158,8 +158,8 @@ TEST_F(AccountManagementTest, ADeletionCutShortIsFinishedWithThePasswordOrGivenU
         EXPECT_EQ(PendingDeletion::read(), std::nullopt);
         EXPECT_FALSE(QSettings().contains("id"));
         if (!finish) {
-            openLogin();
-            submit(email, password);
+            ASSERT_NO_FATAL_FAILURE(openLogin());
+            ASSERT_NO_FATAL_FAILURE(submit(email, password));
             ASSERT_EQ(depth(), 2) << transientMessage().toStdString();
             EXPECT_TRUE(converterOf(top())->isLogin());
             EXPECT_EQ(services.readDocumentAsAdmin(user.uid).status, 200);

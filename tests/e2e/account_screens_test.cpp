@@ -34,9 +34,9 @@ protected:
 TEST_F(AccountScreensTest, SigningUpWritesTheDocumentAndTheProfileAndShowsANewConverter)
 {
     QQuickItem *home = top();
-    openSignup();
+    ASSERT_NO_FATAL_FAILURE(openSignup());
     const QString email = "Ada." + QUuid::createUuid().toString(QUuid::Id128) + "@Example.com";
-    submit(email, password);
+    ASSERT_NO_FATAL_FAILURE(submit(email, password));
 
     // The new converter takes the sign-up screen's place; the screens below stay.
     ASSERT_EQ(depth(), 3);
@@ -87,10 +87,10 @@ TEST_F(AccountScreensTest, SigningInTwiceFromTheConverterOnTop)
     for (int signIn = 1; signIn <= 2; ++signIn) {
         if (signIn == 2)
             converterOf(top())->signOut(); // signed in at once, its drawer offers Sign Out
-        openLogin();
+        ASSERT_NO_FATAL_FAILURE(openLogin());
         // The service decides on the letter case; the profile keeps the address as typed.
         const QString typed = signIn == 1 ? email : email.toUpper();
-        submit(typed, password);
+        ASSERT_NO_FATAL_FAILURE(submit(typed, password));
         // The new converter takes the sign-in screen's place, above the earlier converters.
         ASSERT_EQ(depth(), signIn + 1) << transientMessage().toStdString();
         ASSERT_NE(converterOf(top()), nullptr);
@@ -129,10 +129,10 @@ TEST_F(AccountScreensTest, AFailedSignInBringsTheFormBack)
         { email, "Wrong123!", "Wrong password provided for that user." },
         { uniqueEmail(), password, "No user found for that email." },
     };
-    openLogin();
+    ASSERT_NO_FATAL_FAILURE(openLogin());
     for (const Case &failure : cases) {
         SCOPED_TRACE(failure.message.toStdString());
-        submit(failure.email, failure.password);
+        ASSERT_NO_FATAL_FAILURE(submit(failure.email, failure.password));
         ASSERT_EQ(depth(), 2);
         EXPECT_EQ(transientMessage(), failure.message);
         EXPECT_FALSE(formOf(top())->busy());
@@ -158,11 +158,11 @@ TEST_F(AccountScreensTest, AnAccountWithoutItsDocumentIsFinishedBySigningInOrUpA
         session->cloud->auth().signOut();
 
         if (bySignUp)
-            openSignup();
+            ASSERT_NO_FATAL_FAILURE(openSignup());
         else
-            openLogin();
+            ASSERT_NO_FATAL_FAILURE(openLogin());
         const int below = depth() - 1;
-        submit(email, password);
+        ASSERT_NO_FATAL_FAILURE(submit(email, password));
         ASSERT_EQ(depth(), below + 1) << transientMessage().toStdString();
         ASSERT_NE(converterOf(top()), nullptr);
         EXPECT_TRUE(converterOf(top())->isLogin());
@@ -183,8 +183,8 @@ TEST_F(AccountScreensTest, AnAccountWithoutItsDocumentIsFinishedBySigningInOrUpA
     const QString finished = uniqueEmail();
     accountWithDocument(finished);
     session->cloud->auth().signOut();
-    openSignup();
-    submit(finished, password);
+    ASSERT_NO_FATAL_FAILURE(openSignup());
+    ASSERT_NO_FATAL_FAILURE(submit(finished, password));
     EXPECT_EQ(transientMessage(), "The account already exists. Kindly login.");
     EXPECT_NE(formOf(top()), nullptr);
     EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
@@ -196,9 +196,9 @@ TEST_F(AccountScreensTest, TheDocumentStoreFailingDuringSignUp)
 {
     for (const auto mode : { HostileServer::Mode::errorStatus, HostileServer::Mode::reset }) {
         SCOPED_TRACE(static_cast<int>(mode));
-        openSignup();
+        ASSERT_NO_FATAL_FAILURE(openSignup());
         failDocumentCalls(mode);
-        submit(uniqueEmail(), password);
+        ASSERT_NO_FATAL_FAILURE(submit(uniqueEmail(), password));
         restoreDocumentCalls();
 
         ASSERT_EQ(depth(), 3); // the converter, the sign-in and the sign-up screens

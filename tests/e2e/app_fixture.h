@@ -140,10 +140,13 @@ protected:
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
     }
 
-    // From the converter screen on top: the settings button, then an entry of the drawer.
+    // From the converter screen on top: the settings button, unless the drawer is open still (a
+    // click there would close it), then an entry of the drawer.
     void openFromDrawer(const char *entry)
     {
-        click(top()->findChild<QQuickItem *>("settingsButton"));
+        const auto *drawer = top()->findChild<QQuickItem *>("drawer");
+        if (drawer == nullptr || !drawer->property("opened").toBool())
+            click(top()->findChild<QQuickItem *>("settingsButton"));
         auto *panel = top()->findChild<QQuickItem *>("drawerPanel");
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(waitFor([&] { return panel->x() == 0; }));

@@ -28,6 +28,7 @@ while IFS='|' read -r argument expected; do
 done << 'CASES'
 --bogus|mensurio: Unknown option 'bogus'. Try 'mensurio --help'.
 --renderer=vulkan|mensurio: --renderer takes software or default, not 'vulkan'. Try 'mensurio --help'.
+--contrast=loud|mensurio: --contrast takes high or normal, not 'loud'. Try 'mensurio --help'.
 extra|mensurio: Unexpected argument 'extra'. Try 'mensurio --help'.
 CASES
 

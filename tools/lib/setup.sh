@@ -18,7 +18,7 @@ MENSURIO_TEST_PACKAGES=(
     libxcb-damage0-dev libxcb-xtest0-dev gnome-keyring gcr libsecret-tools dbus
     libatspi2.0-dev at-spi2-core openbox weston x11-utils xdotool wmctrl
     lintian appstream desktop-file-utils python3-pil imagemagick qt6-wayland
-    locales bc xvfb
+    locales bc xvfb xdg-desktop-portal xdg-desktop-portal-gtk gsettings-desktop-schemas
     nginx-light python3-h2 python3-cryptography openssl iproute2 util-linux
 )
 
