@@ -2,9 +2,9 @@
 // Closing the window ends the program.
 
 #include "screens/after_next_frame.h"
+#include "screens/desktop_contrast.h"
 #include "shell/app_startup.h"
 #include "shell/command_line.h"
-#include "screens/desktop_contrast.h"
 #include "shell/renderer_choice.h"
 #include "shell/screen_reader_reach.h"
 #include "shell/single_instance.h"

@@ -13,6 +13,11 @@ bool isRow(int row)
     return row >= 0 && row < ConvertPageState::rowCount;
 }
 
+QString textOf(std::string_view symbol)
+{
+    return QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size()));
+}
+
 Unit unitOf(ConvertPageModel::Category category)
 {
     return category == ConvertPageModel::Mass ? Unit::mass : Unit::length;
@@ -56,7 +61,7 @@ QStringList ConvertPageModel::units() const
 {
     QStringList symbols;
     for (const auto symbol : m_state.selectedCategory() == Unit::mass ? massUnits : lengthUnits)
-        symbols.append(QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())));
+        symbols.append(textOf(symbol));
     return symbols;
 }
 
@@ -127,7 +132,7 @@ QString ConvertPageModel::spokenValue(const TextFieldController &field) const
             if (&controllers[row] == &field) {
                 const auto symbol = (mass ? massUnits : lengthUnits)[indices[row]];
                 return QStringLiteral("%1 %2").arg(QString::fromStdString(field.text()),
-                                                   QLatin1String(symbol.data(), symbol.size()));
+                                                   textOf(symbol));
             }
         }
     }
@@ -153,8 +158,7 @@ void ConvertPageModel::pressField(int row)
     const auto symbol
         = (m_state.selectedCategory() == Unit::mass ? massUnits
                                                     : lengthUnits)[unitIndices().at(row)];
-    emit announcement(
-        QStringLiteral("The keypad edits %1").arg(QLatin1String(symbol.data(), symbol.size())));
+    emit announcement(QStringLiteral("The keypad edits %1").arg(textOf(symbol)));
 }
 
 void ConvertPageModel::clickField(int row)

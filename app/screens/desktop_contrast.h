@@ -43,6 +43,7 @@ private:
     // One setting as the desktop portal gives it: namespace, key and value.
     void takeSetting(const QString &group, const QString &key, const QVariant &value);
     void setHigh(bool &which, bool high);
+    void tellIfChanged(bool before);
 
     std::optional<bool> m_chosen;
     bool m_desktopHigh = false; // the portal's "contrast", or macOS's own

@@ -638,8 +638,9 @@ TEST_F(SilentService, AWaitIsNamedBusyAndSaid)
     ASSERT_NO_FATAL_FAILURE(submitForm("ada@example.com", "Secret12!"));
     EXPECT_TRUE(spokenLast("Signing in")) << lastSpoken();
     Element indicator;
-    ASSERT_TRUE(waitFor([&] { return bool(indicator = find(ATSPI_ROLE_PROGRESS_BAR, "Signing in")); }))
-        << "no indicator named for the wait";
+    ASSERT_TRUE(waitFor([&] {
+        return bool(indicator = find(ATSPI_ROLE_PROGRESS_BAR, "Signing in"));
+    })) << "no indicator named for the wait";
     EXPECT_TRUE(indicator.has(ATSPI_STATE_BUSY));
     EXPECT_TRUE(waitFor([&] { return focusedName() == "Signing in"; })) << focusedName();
     EXPECT_FALSE(find(ATSPI_ROLE_PUSH_BUTTON, "Submit").has(ATSPI_STATE_SHOWING));
@@ -651,8 +652,8 @@ TEST_F(SilentService, AWaitIsNamedBusyAndSaid)
 class AccountsOnTheBus : public Desktop
 {
 protected:
-    const std::string email = "bus-" + std::to_string(QDateTime::currentMSecsSinceEpoch())
-        + "@example.com";
+    const std::string email
+        = "bus-" + std::to_string(QDateTime::currentMSecsSinceEpoch()) + "@example.com";
     const std::string password = "Secret12!";
 
     void openDrawer()
@@ -673,8 +674,7 @@ TEST_F(AccountsOnTheBus, EachStepIsSaidAndTheKeysGoWhereTheyShould)
 
     // The address is the first thing the open drawer reads, and the header is no button now.
     ASSERT_NO_FATAL_FAILURE(openDrawer());
-    EXPECT_TRUE(waitFor([&] { return focusedName() == "Signed in as " + email; }))
-        << focusedName();
+    EXPECT_TRUE(waitFor([&] { return focusedName() == "Signed in as " + email; })) << focusedName();
     EXPECT_FALSE(find(ATSPI_ROLE_PUSH_BUTTON, "Login / Signup"));
     for (const Element &button : all(ATSPI_ROLE_PUSH_BUTTON))
         EXPECT_FALSE(button.has(ATSPI_STATE_READ_ONLY)) << button.name();
@@ -695,7 +695,8 @@ TEST_F(AccountsOnTheBus, EachStepIsSaidAndTheKeysGoWhereTheyShould)
         passwordField = find(ATSPI_ROLE_PASSWORD_TEXT, "Password");
         return passwordField && passwordField.has(ATSPI_STATE_FOCUSED);
     }));
-    EXPECT_NE(passwordField.description().find("This deletes the account " + email), std::string::npos)
+    EXPECT_NE(passwordField.description().find("This deletes the account " + email),
+              std::string::npos)
         << passwordField.description();
     ASSERT_TRUE(pressKey("Escape"));
     EXPECT_TRUE(waitFor([&] { return focusedName() == "Delete account"; })) << focusedName();
