@@ -618,16 +618,21 @@ TEST_P(ConverterWalkFrom, ClicksAndKeysAgreeWithTheModelAtEveryStep)
               << std::endl;
 }
 
-// Each of these once walked into a fault, within a few hundred steps.
+// Each of these walks into a fault the walk once found, within a hundred steps when it is planted
+// again. When the walk's steps change, `tools/plant-faults --seed NAME` finds a seed anew.
 const std::vector<WalkSeed> keptSeeds {
-    // A unit picker that had been opened reported unit 0 when the category switched.
-    { "aPickerLostItsUnitOnASwitch", 16881099135753515000u, 1000 },
-    // A click's caret recomputed the rows from the field that had been active before it.
-    { "aClickCountedItsCaretBeforeItsFocus", 16152440178826520055u, 1000 },
-    // A click on a field that Tab had brought the keys to did not make it the active one.
-    { "aClickOnATabbedFieldLeftItInactive", 13125395184040070629u, 1000 },
-    // The drawer, sliding away, took a click meant for the converter and opened the sign-in.
-    { "aClosingDrawerTookAClick", 2238920422397724134u, 1000 },
+    // picker-follows-its-model: a unit picker that had been opened reported unit 0 when the
+    // category switched.
+    { "aPickerLostItsUnitOnASwitch", 15928236592997344560u, 1000 },
+    // caret-counts-before-focus: a click's caret recomputed the rows from the field that had
+    // been active before it.
+    { "aClickCountedItsCaretBeforeItsFocus", 3160553349598457549u, 1000 },
+    // click-on-tabbed-field-ignored: a click on a field that Tab had brought the keys to did not
+    // make it the active one.
+    { "aClickOnATabbedFieldLeftItInactive", 3584873296174620358u, 1000 },
+    // closing-drawer-takes-clicks: the drawer, sliding away, took a click meant for the
+    // converter and opened the sign-in.
+    { "aClosingDrawerTookAClick", 11221468989359849676u, 1000 },
 };
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ConverterWalkFrom, ::testing::ValuesIn(walkSeeds(keptSeeds, 4000)),
