@@ -19,8 +19,8 @@ FormPage {
     signal passwordResetRequested()
 
     // Typing starts at once, in the first field: keys go to the shown screen, not to the one it
-    // covers. A form submitted before the screen had slid in is gone meanwhile.
-    StackView.onActivated: if (!form.busy) emailField.focusInput()
+    // covers; unless the screen had its keys or its action before it had slid in.
+    StackView.onActivated: if (!form.busy && !controlHasTheKeys()) emailField.focusInput()
 
     // The keys go to the first field whose check failed, and come back to the form when it shows
     // again after the busy phase: never to a field that is hidden.

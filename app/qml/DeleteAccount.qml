@@ -22,9 +22,9 @@ FormPage {
         StackView.view.pop()
     }
 
-    // The password field takes the keys, so that typing starts at once, unless the deletion was
-    // asked for before the screen had slid in.
-    StackView.onActivated: if (!form.busy) passwordField.focusInput()
+    // The password field takes the keys, so that typing starts at once, unless the screen had its
+    // keys or its deletion before it had slid in.
+    StackView.onActivated: if (!form.busy && !controlHasTheKeys()) passwordField.focusInput()
 
     Connections {
         target: page.form

@@ -18,6 +18,17 @@ Page {
 
     function back() { StackView.view.pop() }
 
+    // Whether one of this screen's controls has the keys already, given them while the screen
+    // was still sliding in: then it does not take them back to its first field.
+    function controlHasTheKeys() {
+        const focused = Window.activeFocusItem
+        for (let item = focused; item; item = item.parent) {
+            if (item === page)
+                return focused !== page
+        }
+        return false
+    }
+
     background: Rectangle { color: Theme.paper }
 
     readonly property bool canGoBack: StackView.status === StackView.Active && !form.busy
