@@ -234,6 +234,18 @@ protected:
             found);
         return found.empty() ? Element() : found.front();
     }
+    // The one of that role and name that shows: a screen below the top one is in the tree too.
+    Element findShowing(AtspiRole role, const std::string &name) const
+    {
+        std::vector<Element> found;
+        collect(
+            application,
+            [&](const Element &e) {
+                return e.role() == role && e.name() == name && e.has(ATSPI_STATE_SHOWING);
+            },
+            found);
+        return found.empty() ? Element() : found.front();
+    }
     std::string valueNamed(const std::string &name) const
     {
         const Element field = find(ATSPI_ROLE_TEXT, name);
@@ -298,7 +310,7 @@ protected:
     // Fills in the account form on top by the keyboard and submits it with Return.
     void submitForm(const std::string &email, const std::string &password)
     {
-        const Element field = find(ATSPI_ROLE_TEXT, "Email");
+        const Element field = findShowing(ATSPI_ROLE_TEXT, "Email");
         ASSERT_TRUE(field && field.act("SetFocus"));
         ASSERT_TRUE(waitFor([&] { return field.has(ATSPI_STATE_FOCUSED); }));
         type(email);
@@ -692,7 +704,7 @@ TEST_F(AccountsOnTheBus, EachStepIsSaidAndTheKeysGoWhereTheyShould)
     ASSERT_TRUE(pressKey("Return"));
     Element passwordField;
     ASSERT_TRUE(waitFor([&] {
-        passwordField = find(ATSPI_ROLE_PASSWORD_TEXT, "Password");
+        passwordField = findShowing(ATSPI_ROLE_PASSWORD_TEXT, "Password");
         return passwordField && passwordField.has(ATSPI_STATE_FOCUSED);
     }));
     EXPECT_NE(passwordField.description().find("This deletes the account " + email),
