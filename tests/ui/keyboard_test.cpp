@@ -368,6 +368,25 @@ TEST_F(Keyboard, TheKeysGoToTheFirstControlAndTheFirstFieldInError)
     EXPECT_EQ(focused(), "Password");
 }
 
+// A screen that is still sliding in when a screen reader gives one of its fields the keys (or
+// when its form is sent) leaves them there when the slide ends, rather than taking them back to
+// its first field.
+TEST_F(Keyboard, KeysGivenWhileAScreenSlidesInStayWhereTheyWereGiven)
+{
+    QAccessible::setActive(true);
+    tabTo("Settings");
+    press(Qt::Key_Space);
+    tabTo("Login / Signup");
+    press(Qt::Key_Return);
+    QQuickItem *password = need("input", need("passwordField"));
+    ASSERT_TRUE(need("navigator")->property("busy").toBool()) << "the screen has slid in already";
+    QAccessible::queryAccessibleInterface(password)->actionInterface()->doAction(
+        QAccessibleActionInterface::setFocusAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stackAt(2); }));
+    QTest::qWait(50);
+    EXPECT_EQ(focused(), "Password");
+}
+
 // Every control that takes the keys shows a ring while it has them.
 TEST_F(Keyboard, EveryControlShowsWhenItHasTheKeys)
 {
