@@ -75,6 +75,7 @@ void HttpClient::send(const QByteArray &method, const QUrl &url, const Headers &
     const Id id = ++m_lastId;
     auto overdue = std::make_unique<QTimer>();
     overdue->setSingleShot(true);
+    overdue->setTimerType(Qt::PreciseTimer); // a coarse one may fire 5 % early, before curl's own
     connect(overdue.get(), &QTimer::timeout, this, [this, id] { onOverdue(id); });
     overdue->start(m_deadline + graceForCurl);
     m_pending.emplace(id, Pending { method, url, context, std::move(handler), std::move(overdue) });
@@ -83,7 +84,10 @@ void HttpClient::send(const QByteArray &method, const QUrl &url, const Headers &
 
 void HttpClient::onOverdue(Id id)
 {
-    Pending &pending = m_pending.at(id);
+    const auto found = m_pending.find(id);
+    if (found == m_pending.end())
+        return;
+    Pending &pending = found->second;
     if (!pending.cutShort) {
         pending.cutShort = m_worker->cutShort(id);
         if (pending.cutShort)
@@ -103,6 +107,7 @@ void HttpClient::finish(Id id, const HttpResponse &response)
         return;
     Pending pending = std::move(found->second);
     m_pending.erase(found);
+    pending.overdue.reset(); // a nested event loop in the handler must not find it due
     logFailure(pending.method, pending.url, response);
     // The handler may end this client; nothing of it is used after the call.
     if (pending.receiver)
