@@ -107,8 +107,8 @@ GZIP_BOMB = make_gzip_bomb()
 # gzip's header, then a block of a type that does not exist.
 BAD_GZIP = bytes.fromhex("1f8b08000000000000ff07") + DOCUMENT
 
-# Header fields of 1 KiB, 56 KiB in all: an answer whose head is large but within the client's
-# bound of 64 KiB.
+# Header fields of 1 KiB, 56 KiB in all: the head of an answer without a body, large but within
+# the client's bound of 64 KiB.
 BIG_HEADERS = [(f"x-filler-{i:02}", "b" * 1000) for i in range(56)]
 
 
@@ -188,7 +188,7 @@ def http1_fault(connection, fault, scheme):
         stream_forever(connection, FILLER.replace(b" ", b"a"))
     elif fault == "big-headers":
         fields = b"".join(f"{name}: {value}\r\n".encode() for name, value in BIG_HEADERS)
-        connection.send(whole(DOCUMENT, extra=fields))
+        connection.send(whole(b"", extra=fields))
     elif fault == "endless-body":
         connection.send(status_line() + b"Transfer-Encoding: chunked\r\n\r\n")
         stream_forever(connection, b"%x\r\n" % len(FILLER) + FILLER + b"\r\n")
@@ -367,8 +367,8 @@ def h2_fault(server, connection, stream, fault, scheme):
         server.respond(stream, json_type)
         stream_forever(connection, EMPTY_FRAMES[fault](stream) * 4096)
     elif fault == "big-headers":
-        server.respond(stream, json_type + BIG_HEADERS + [("content-length", str(len(DOCUMENT)))])
-        server.send_data(stream, DOCUMENT, end_stream=True)
+        # The head alone, which ends the stream: nothing after it moves curl on.
+        server.respond(stream, json_type + BIG_HEADERS, end_stream=True)
         connection.wait_until_gone()
     elif fault == "endless-body":
         server.respond(stream, json_type)

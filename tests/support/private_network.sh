@@ -39,8 +39,9 @@ inside() {
     printf '127.0.0.1 localhost %s\n::1 localhost\n' "$SERVICE_HOSTS" > "$work/hosts"
     mount --bind "$work/hosts" /etc/hosts
     # Any other name is asked of a name server at this address, where nobody listens (the
-    # lookup fails at once) unless a test stands one there.
-    printf 'nameserver %s\n' "$NAME_SERVER" > "$work/resolv.conf"
+    # lookup fails at once) unless a test stands one there; one that never answers is waited for
+    # as long as the resolver waits at most (30 s, twice), longer than any deadline.
+    printf 'nameserver %s\noptions timeout:30 attempts:2\n' "$NAME_SERVER" > "$work/resolv.conf"
     mount --bind "$work/resolv.conf" /etc/resolv.conf
     # The system's folder as it is, with the test authority added under its hash.
     cp -a /etc/ssl/certs/. "$work/certs/"

@@ -92,7 +92,7 @@ inline const std::vector<TransportFault> &transportFaults()
     static const std::vector<TransportFault> rows = {
         { "ok", "a whole answer", { F::none, F::none, F::none } },
         { "big-headers",
-          "a whole answer with 56 KiB of headers, within the bound",
+          "56 KiB of headers (within the bound), no body",
           { F::none, F::none, F::none } },
         { "silence", "no answer at all", { F::timedOut, F::timedOut, F::timedOut } },
         { "reset", "a reset instead of an answer", { F::broken, F::broken, F::broken } },
