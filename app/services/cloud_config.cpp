@@ -1,7 +1,8 @@
 #include "cloud_config.h"
 
+#include "loopback_host.h"
+
 #include <QFile>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -26,10 +27,8 @@ QString requiredText(const QJsonObject &json, const char *field)
 QString checkedEmulatorHost(const QString &hostAndPort, const std::string &what)
 {
     const QUrl url(QStringLiteral("http://") + hostAndPort);
-    const QString host = url.host();
-    const bool loopback = host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
     if (!url.isValid() || url.port() <= 0 || !url.path().isEmpty() || url.hasQuery()
-        || url.hasFragment() || !url.userInfo().isEmpty() || !loopback)
+        || url.hasFragment() || !url.userInfo().isEmpty() || !isLoopbackHost(url.host()))
         throw ConfigError(what + " must be a loopback host and port such as 127.0.0.1:9099");
     return hostAndPort;
 }

@@ -32,10 +32,11 @@ bool resolveAll(QLibrary &library, CurlLibrary &curl)
         && resolve(library, "curl_slist_free_all", curl.slist_free_all)
         && resolve(library, "curl_multi_init", curl.multi_init)
         && resolve(library, "curl_multi_cleanup", curl.multi_cleanup)
-        && resolve(library, "curl_multi_setopt", curl.multi_setopt)
         && resolve(library, "curl_multi_add_handle", curl.multi_add_handle)
         && resolve(library, "curl_multi_remove_handle", curl.multi_remove_handle)
-        && resolve(library, "curl_multi_socket_action", curl.multi_socket_action)
+        && resolve(library, "curl_multi_perform", curl.multi_perform)
+        && resolve(library, "curl_multi_poll", curl.multi_poll)
+        && resolve(library, "curl_multi_wakeup", curl.multi_wakeup)
         && resolve(library, "curl_multi_info_read", curl.multi_info_read);
 }
 

@@ -9,6 +9,32 @@ namespace {
 
 using Failure = HttpResponse::Failure;
 
+// Whether a character would act on the terminal or the viewer that shows the log rather than
+// show: a control character (ESC, BEL, ...), or a format one such as a change of writing direction
+// (U+202E) that would turn the rest of the line around.
+bool actsRatherThanShows(QChar c)
+{
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Other_Format;
+}
+
+// The line with each such character written as an escape ("\x1b", "\u202e"): what a server
+// sent is shown, never acted on.
+QString printable(const QString &line)
+{
+    QString shown;
+    shown.reserve(line.size());
+    for (const QChar c : line) {
+        if (!actsRatherThanShows(c))
+            shown += c;
+        else if (c.unicode() < 0x100)
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return shown;
+}
+
 // The server's own words, on one short line.
 QString serverWords(const GoogleApiError &error)
 {
@@ -45,6 +71,11 @@ QString transportCause(const HttpResponse &response)
     case Failure::certificateRefused:
         return QStringLiteral("the server's certificate was refused: %1")
                    .arg(certificateProblemText(response.certificate))
+            + detail;
+    case Failure::proxyRefused:
+        return QStringLiteral("the proxy refused to pass it on") + detail;
+    case Failure::oldTls:
+        return QStringLiteral("the server offers only TLS older than 1.2, which is refused")
             + detail;
     case Failure::none:
         break;
@@ -85,8 +116,8 @@ void logFailure(const QByteArray &method, const QUrl &url, const HttpResponse &r
         return;
     const QString where
         = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment).toString();
-    qWarning().noquote()
-        << QStringLiteral("%1 %2 failed: %3").arg(QString::fromLatin1(method), where, cause);
+    qWarning().noquote() << printable(
+        QStringLiteral("%1 %2 failed: %3").arg(QString::fromLatin1(method), where, cause));
 }
 
 } // namespace mensurio

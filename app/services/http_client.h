@@ -3,22 +3,31 @@
 #include "http_response.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+class QTimer;
+
 namespace mensurio {
+
+class CurlWorker;
 
 // The HTTP requests of the cloud clients, over HTTP/2 where the server offers it and HTTP/1.1
 // elsewhere, with TLS verified against the system's certificate authorities and through the
-// proxy the environment names. Each request goes to the URL it names and nowhere else (a
-// redirect is a failure, not followed), ends by its deadline however slowly the server answers,
-// and fails as too large once its headers outgrow maxHeaderBytes or its body, packed or unpacked,
-// maxAnswerBytes, whatever its framing. Its outcome arrives on this object's thread, from the
-// event loop; a failure is written to the log in one line that names its cause.
+// proxy the environment names (never for this machine's own services). Each request goes to the
+// URL it names and nowhere else (a redirect is a failure, not followed), ends by its deadline
+// however slowly or densely the server, a proxy or a name server answers, and fails as too large
+// once its headers outgrow maxHeaderBytes or its body, packed or unpacked, maxAnswerBytes,
+// whatever its framing. The transfers run on a thread of their own, so none of it holds this
+// object's thread, and destroying the client waits for none of them. An outcome arrives on this
+// object's thread, from the event loop; a failure is written to the log in one line that names
+// its cause.
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -45,9 +54,24 @@ public:
               const QByteArray &body, QObject *context, Handler handler);
 
 private:
-    struct Transfers;
+    using Id = quint64;
+    // A request sent and not yet answered, as this thread keeps it.
+    struct Pending
+    {
+        QByteArray method;
+        QUrl url;
+        QPointer<QObject> receiver;
+        Handler handler;
+        std::unique_ptr<QTimer> overdue;
+        bool cutShort = false;
+    };
 
-    std::unique_ptr<Transfers> m_transfers;
+    void finish(Id id, const HttpResponse &response);
+    void onOverdue(Id id);
+
+    std::unique_ptr<CurlWorker> m_worker; // started at the first request
+    std::unordered_map<Id, Pending> m_pending;
+    Id m_lastId = 0;
     std::chrono::milliseconds m_deadline = defaultDeadline;
 };
 

@@ -19,6 +19,8 @@ struct HttpResponse
         tooLarge, // headers or body larger than any answer these services give
         broken, // the connection or the stream broke off, or the answer broke the protocol
         certificateRefused, // the server could not prove it is the host asked for
+        proxyRefused, // the proxy the environment names refused to pass the request on
+        oldTls, // the server speaks no TLS as new as 1.2
     };
     // Why a server's certificate was refused.
     enum class CertificateProblem {

@@ -129,6 +129,12 @@ QString transportMessage(const QString &service, const HttpResponse &response)
     case Failure::certificateRefused:
         return QStringLiteral("The %1's certificate was refused: %2.")
             .arg(service, certificateProblemText(response.certificate));
+    case Failure::proxyRefused:
+        return QStringLiteral("The network's proxy refused the way to the %1.").arg(service);
+    case Failure::oldTls:
+        return QStringLiteral("The %1 offers only an old, unsafe version of TLS, which Mensurio "
+                              "refuses.")
+            .arg(service);
     case Failure::none:
         break;
     }

@@ -4,9 +4,14 @@ or over HTTP/2 over TLS, for the tests and benchmarks of the app's HTTP client. 
 of the request's path names the fault (see FAULTS); a fault that a protocol cannot speak is
 answered with 404.
 
+It is also the tests' proxy, which refuses in one bad way (see PROXY_FAULTS) whatever it is asked,
+and their name server, which never answers.
+
 Usage: fault_server.py [--pki FOLDER] LISTENER...
-  LISTENER   NAME=PROTOCOL[:CERTIFICATE], where PROTOCOL is http1, http1-tls or h2 and
-             CERTIFICATE one of test_pki.py's (good by default), read from the --pki folder
+  LISTENER   NAME=PROTOCOL[:SETUP], where PROTOCOL is http1, http1-tls or h2 and SETUP one of
+             test_pki.py's certificates (good by default), read from the --pki folder, or tls1.1
+             (the good certificate, and no TLS newer than 1.1); or NAME=proxy:FAULT; or
+             NAME=dns:ADDRESS, a name server on UDP port 53 of that address
 
 Once every listener is up, it prints one JSON line with the port of each, by name; then, for
 each connection that ends, a JSON line with what it came to:
@@ -102,6 +107,10 @@ GZIP_BOMB = make_gzip_bomb()
 # gzip's header, then a block of a type that does not exist.
 BAD_GZIP = bytes.fromhex("1f8b08000000000000ff07") + DOCUMENT
 
+# Header fields of 1 KiB, 56 KiB in all: the head of an answer without a body, large but within
+# the client's bound of 64 KiB.
+BIG_HEADERS = [(f"x-filler-{i:02}", "b" * 1000) for i in range(56)]
+
 
 # --- HTTP/1.1
 
@@ -173,6 +182,13 @@ def http1_fault(connection, fault, scheme):
             status_line() + b"Transfer-Encoding: chunked\r\n\r\nffffffffffff\r\n"
         )
         stream_forever(connection, FILLER)
+    elif fault == "chunk-extension":
+        # A chunk's size line whose extension never ends: bytes that are never body.
+        connection.send(status_line() + b"Transfer-Encoding: chunked\r\n\r\n10;ext=")
+        stream_forever(connection, FILLER.replace(b" ", b"a"))
+    elif fault == "big-headers":
+        fields = b"".join(f"{name}: {value}\r\n".encode() for name, value in BIG_HEADERS)
+        connection.send(whole(b"", extra=fields))
     elif fault == "endless-body":
         connection.send(status_line() + b"Transfer-Encoding: chunked\r\n\r\n")
         stream_forever(connection, b"%x\r\n" % len(FILLER) + FILLER + b"\r\n")
@@ -216,9 +232,10 @@ def serve_http1(connection, scheme, record):
 
 # --- HTTP/2
 
-FRAME_DATA, FRAME_HEADERS, FRAME_RST_STREAM, FRAME_SETTINGS = 0x0, 0x1, 0x3, 0x4
-FRAME_PING, FRAME_GOAWAY, FRAME_CONTINUATION = 0x6, 0x7, 0x9
-END_STREAM, END_HEADERS = 0x1, 0x4
+FRAME_DATA, FRAME_HEADERS, FRAME_PRIORITY, FRAME_RST_STREAM = 0x0, 0x1, 0x2, 0x3
+FRAME_SETTINGS, FRAME_PING, FRAME_GOAWAY, FRAME_WINDOW_UPDATE = 0x4, 0x6, 0x7, 0x8
+FRAME_CONTINUATION, FRAME_UNKNOWN = 0x9, 0xFA
+END_STREAM, END_HEADERS, PADDED = 0x1, 0x4, 0x8
 STATUS_200 = b"\x88"  # ":status: 200" from HPACK's static table
 
 
@@ -304,6 +321,15 @@ def serve_h2(connection, scheme, record):
 
 JSON_TYPE = [("content-type", "application/json")]
 
+# Frames that a peer may send at any rate and that bring a stream nothing, by the fault's name.
+EMPTY_FRAMES = {
+    "empty-data": lambda stream: frame(FRAME_DATA, 0, stream),
+    "padded-data": lambda stream: frame(FRAME_DATA, PADDED, stream, b"\x20" + bytes(32)),
+    "unknown-frames": lambda stream: frame(FRAME_UNKNOWN, 0, stream, bytes(8)),
+    "window-update-flood": lambda stream: frame(FRAME_WINDOW_UPDATE, 0, 0, struct.pack(">I", 1)),
+    "priority-flood": lambda stream: frame(FRAME_PRIORITY, 0, stream, struct.pack(">IB", 0, 15)),
+}
+
 
 def h2_fault(server, connection, stream, fault, scheme):
     """Answers one HTTP/2 request in the named way."""
@@ -336,6 +362,14 @@ def h2_fault(server, connection, stream, fault, scheme):
         # Frames that each want an acknowledgement, while this side never reads one.
         one = frame(FRAME_SETTINGS, 0, 0) if fault == "settings-flood" else frame(FRAME_PING, 0, 0, bytes(8))
         stream_forever(connection, one * 4096)
+    elif fault in EMPTY_FRAMES:
+        # Once the answer's head is out, frames that carry nothing of it, without end.
+        server.respond(stream, json_type)
+        stream_forever(connection, EMPTY_FRAMES[fault](stream) * 4096)
+    elif fault == "big-headers":
+        # The head alone, which ends the stream: nothing after it moves curl on.
+        server.respond(stream, json_type + BIG_HEADERS, end_stream=True)
+        connection.wait_until_gone()
     elif fault == "endless-body":
         server.respond(stream, json_type)
         while True:
@@ -385,6 +419,71 @@ def h2_fault(server, connection, stream, fault, scheme):
     return "answered"
 
 
+# --- the proxy
+
+
+def read_head(connection):
+    """The first line of a request, once its head is in."""
+    pending = b""
+    while b"\r\n\r\n" not in pending:
+        pending += connection.receive()
+    return pending.split(b"\r\n")[0]
+
+
+def endless_chunks(connection):
+    stream_forever(connection, b"%x\r\n" % len(FILLER) + FILLER + b"\r\n")
+
+
+# What the proxy answers a CONNECT (or any request) with, by the fault's name: the status line,
+# the rest of the head, and what it does next.
+PROXY_FAULTS = {
+    "refuse-407-endless": (
+        status_line(407, "Proxy Authentication Required"),
+        b'Proxy-Authenticate: Basic realm="proxy"\r\nTransfer-Encoding: chunked\r\n\r\n',
+        endless_chunks,
+    ),
+    "refuse-407": (
+        status_line(407, "Proxy Authentication Required"),
+        b'Proxy-Authenticate: Basic realm="proxy"\r\nContent-Length: 0\r\n\r\n',
+        Connection.wait_until_gone,
+    ),
+    "refuse-403": (
+        status_line(403, "Forbidden"),
+        b"Content-Length: 0\r\n\r\n",
+        Connection.wait_until_gone,
+    ),
+    "redirect-302": (
+        status_line(302, "Found"),
+        b"Location: http://elsewhere.example/\r\nContent-Length: 0\r\n\r\n",
+        Connection.wait_until_gone,
+    ),
+}
+
+
+def proxy_server(fault):
+    def serve_proxy(connection, _scheme, record):
+        record["target"] = read_head(connection).decode(errors="replace")
+        record["fault"] = fault
+        record["requests"] += 1
+        status, head, then = PROXY_FAULTS[fault]
+        connection.send(status + head)
+        then(connection)
+        return "answered"
+
+    return serve_proxy
+
+
+# --- the name server
+
+
+def never_answer(address):
+    """Reads every query that comes to UDP port 53 of the address, and answers none."""
+    server = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    server.bind((address, 53))
+    threading.Thread(target=lambda: [server.recv(4096) for _ in iter(int, 1)], daemon=True).start()
+    return 53
+
+
 # --- listeners
 
 PROTOCOLS = {
@@ -394,9 +493,16 @@ PROTOCOLS = {
 }
 
 
-def tls_context(pki, certificate, alpn):
+def tls_context(pki, setup, alpn):
+    """A server's TLS: a certificate of test_pki.py's, or tls1.1, the good one over TLS 1.0 and
+    1.1 only."""
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    certificate = "good" if setup == "tls1.1" else setup
     context.load_cert_chain(f"{pki}/{certificate}.pem", f"{pki}/{certificate}.key")
+    if setup == "tls1.1":
+        context.set_ciphers("DEFAULT:@SECLEVEL=0")
+        context.minimum_version = ssl.TLSVersion.TLSv1
+        context.maximum_version = ssl.TLSVersion.TLSv1_1
     context.set_alpn_protocols([alpn])
     return context
 
@@ -443,9 +549,15 @@ def main(arguments):
     ports = {}
     for listener in arguments:
         listener_name, _, kind = listener.partition("=")
-        protocol, _, certificate = kind.partition(":")
-        serve_protocol, alpn = PROTOCOLS[protocol]
-        context = tls_context(pki, certificate or "good", alpn) if alpn else None
+        protocol, _, setup = kind.partition(":")
+        if protocol == "dns":
+            ports[listener_name] = never_answer(setup)
+            continue
+        if protocol == "proxy":
+            serve_protocol, context = proxy_server(setup), None
+        else:
+            serve_protocol, alpn = PROTOCOLS[protocol]
+            context = tls_context(pki, setup or "good", alpn) if alpn else None
         server = socket.create_server(("127.0.0.1", 0), backlog=64)
         ports[listener_name] = server.getsockname()[1]
         threading.Thread(

@@ -15,8 +15,11 @@
 # host, the protocol, the method, the path and whether the request carried the key in
 # $MENSURIO_TEST_API_KEY ("key=yes"), never the key itself.
 #
-# The command gets MENSURIO_PRIVATE_NETWORK=1 and MENSURIO_TEST_PKI (the folder of test_pki.py's
-# certificates). Where no namespace can be made (not root), the command runs as it is, without
+# Every other name is asked of a name server at 127.0.0.53, where nobody listens unless a test
+# stands one there (fault_server.py's never answers).
+#
+# The command gets MENSURIO_PRIVATE_NETWORK=1, MENSURIO_TEST_PKI (the folder of test_pki.py's
+# certificates) and MENSURIO_TEST_NAME_SERVER (the name server's address). Where no namespace can be made (not root), the command runs as it is, without
 # them, unless --require is given: then the script says why and exits 77, which CTest counts as
 # skipped.
 #
@@ -25,6 +28,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 readonly SERVICE_HOSTS="identitytoolkit.googleapis.com securetoken.googleapis.com firestore.googleapis.com"
+readonly NAME_SERVER=127.0.0.53
 
 # --- inside the namespace
 
@@ -34,6 +38,11 @@ inside() {
     ip link set lo up
     printf '127.0.0.1 localhost %s\n::1 localhost\n' "$SERVICE_HOSTS" > "$work/hosts"
     mount --bind "$work/hosts" /etc/hosts
+    # Any other name is asked of a name server at this address, where nobody listens (the
+    # lookup fails at once) unless a test stands one there; one that never answers is waited for
+    # as long as the resolver waits at most (30 s, twice), longer than any deadline.
+    printf 'nameserver %s\noptions timeout:30 attempts:2\n' "$NAME_SERVER" > "$work/resolv.conf"
+    mount --bind "$work/resolv.conf" /etc/resolv.conf
     # The system's folder as it is, with the test authority added under its hash.
     cp -a /etc/ssl/certs/. "$work/certs/"
     cp "$work/pki/ca.pem" "$work/certs/mensurio-test-ca.pem"
@@ -44,7 +53,7 @@ inside() {
         # shellcheck disable=SC2064 # the folder is local to this function: expanded now
         trap "nginx -p '$work/tls' -e '$work/tls/error.log' -c '$work/nginx-tls.conf' -s stop 2> /dev/null || true" EXIT
     fi
-    MENSURIO_PRIVATE_NETWORK=1 MENSURIO_TEST_PKI=$work/pki "$@"
+    MENSURIO_PRIVATE_NETWORK=1 MENSURIO_TEST_PKI=$work/pki MENSURIO_TEST_NAME_SERVER=$NAME_SERVER "$@"
 }
 
 if [[ ${1:-} == --inside ]]; then

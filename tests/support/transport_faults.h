@@ -16,12 +16,12 @@
 #include <QJsonObject>
 #include <QList>
 #include <QProcess>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace mensurio::testing {
@@ -63,12 +63,24 @@ struct TransportFault
     const char *fault; // the path fault_server.py takes
     const char *what; // for people
     std::array<Expected, 3> expected; // by protocol, in the order of allProtocols
-    const char *certificate = "good"; // the server's, over TLS
+    const char *tls = "good"; // the server's TLS set-up: a test_pki.py certificate, or tls1.1
     HttpResponse::CertificateProblem problem = HttpResponse::CertificateProblem::none;
+    // The proxy the call goes through, as fault_server.py's PROXY_FAULTS names it, if any: the
+    // proxy is the fault, and the server is never reached.
+    const char *proxy = nullptr;
+    // The call asks for a name that the private network's name server never answers.
+    bool unansweredName = false;
 
     Expected expectedOver(Protocol protocol) const
     {
         return expected.at(static_cast<size_t>(protocol));
+    }
+    // Where the call can be made: the TLS columns, a proxy's CONNECT and the silent name server
+    // need the private network.
+    bool runsOver(Protocol protocol) const
+    {
+        return expectedOver(protocol)
+            && ((!usesTls(protocol) && !unansweredName) || inPrivateNetwork());
     }
 };
 
@@ -79,6 +91,9 @@ inline const std::vector<TransportFault> &transportFaults()
     constexpr std::nullopt_t none = std::nullopt;
     static const std::vector<TransportFault> rows = {
         { "ok", "a whole answer", { F::none, F::none, F::none } },
+        { "big-headers",
+          "56 KiB of headers (within the bound), no body",
+          { F::none, F::none, F::none } },
         { "silence", "no answer at all", { F::timedOut, F::timedOut, F::timedOut } },
         { "reset", "a reset instead of an answer", { F::broken, F::broken, F::broken } },
         { "redirect", "a redirect elsewhere", { F::redirected, F::redirected, F::redirected } },
@@ -95,7 +110,18 @@ inline const std::vector<TransportFault> &transportFaults()
           "a SETTINGS flood, acknowledgements never read",
           { none, none, F::broken } },
         { "ping-flood", "a PING flood, acknowledgements never read", { none, none, F::broken } },
+        // Frames that carry nothing end the call only at its deadline, whatever their rate.
+        { "empty-data",
+          "empty DATA frames without END_STREAM, without end",
+          { none, none, F::timedOut } },
+        { "padded-data", "DATA frames of padding only, without end", { none, none, F::timedOut } },
+        { "unknown-frames",
+          "frames of a type that does not exist, without end",
+          { none, none, F::timedOut } },
+        { "window-update-flood", "a WINDOW_UPDATE(+1) flood", { none, none, F::timedOut } },
+        { "priority-flood", "a PRIORITY flood", { none, none, F::timedOut } },
         { "huge-chunk", "one chunk declared 2^48 bytes long", { F::tooLarge, F::tooLarge, none } },
+        { "chunk-extension", "a chunk extension without end", { F::timedOut, F::timedOut, none } },
         { "endless-body",
           "a body without end (chunks, or DATA frames)",
           { F::tooLarge, F::tooLarge, F::tooLarge } },
@@ -112,21 +138,47 @@ inline const std::vector<TransportFault> &transportFaults()
         { "drip",
           "a whole answer, one byte each 100 ms",
           { F::timedOut, F::timedOut, F::timedOut } },
-        { "ok",
-          "a certificate for another host",
-          { none, F::certificateRefused, F::certificateRefused },
-          "wrong-host",
-          P::wrongHost },
-        { "ok",
-          "an expired certificate",
-          { none, F::certificateRefused, F::certificateRefused },
-          "expired",
-          P::expired },
-        { "ok",
-          "a self-signed certificate",
-          { none, F::certificateRefused, F::certificateRefused },
-          "self-signed",
-          P::untrusted },
+        { .fault = "ok",
+          .what = "a certificate for another host",
+          .expected = { none, F::certificateRefused, F::certificateRefused },
+          .tls = "wrong-host",
+          .problem = P::wrongHost },
+        { .fault = "ok",
+          .what = "an expired certificate",
+          .expected = { none, F::certificateRefused, F::certificateRefused },
+          .tls = "expired",
+          .problem = P::expired },
+        { .fault = "ok",
+          .what = "a self-signed certificate",
+          .expected = { none, F::certificateRefused, F::certificateRefused },
+          .tls = "self-signed",
+          .problem = P::untrusted },
+        { .fault = "ok",
+          .what = "TLS 1.0 and 1.1 only",
+          .expected = { none, F::oldTls, F::oldTls },
+          .tls = "tls1.1" },
+        // The app's plain HTTP goes to this machine only, never through a proxy: the proxy rows
+        // are HTTPS's, whose CONNECT the proxy refuses.
+        { .fault = "ok",
+          .what = "a proxy's 407 with a chunked body without end",
+          .expected = { none, F::proxyRefused, F::proxyRefused },
+          .proxy = "refuse-407-endless" },
+        { .fault = "ok",
+          .what = "a proxy's 407",
+          .expected = { none, F::proxyRefused, F::proxyRefused },
+          .proxy = "refuse-407" },
+        { .fault = "ok",
+          .what = "a proxy's 403",
+          .expected = { none, F::proxyRefused, F::proxyRefused },
+          .proxy = "refuse-403" },
+        { .fault = "ok",
+          .what = "a proxy's 302",
+          .expected = { none, F::proxyRefused, F::proxyRefused },
+          .proxy = "redirect-302" },
+        { .fault = "ok",
+          .what = "a name server that never answers",
+          .expected = { F::timedOut, F::timedOut, F::timedOut },
+          .unansweredName = true },
     };
     return rows;
 }
@@ -149,29 +201,82 @@ inline const char *failureName(HttpResponse::Failure failure)
         return "broken";
     case F::certificateRefused:
         return "certificate refused";
+    case F::proxyRefused:
+        return "refused by the proxy";
+    case F::oldTls:
+        return "old TLS";
     }
     return "?";
 }
 
-// fault_server.py in a process of its own, with a listener for each protocol and certificate of
-// the table: the TLS ones only in the private network. Ends with this object.
+// The proxy the environment names for the calls of this process while it lives (NO_PROXY as
+// given, none by default), as a proxy of the network would be; unset where url is empty.
+class ProxyEnvironment
+{
+public:
+    explicit ProxyEnvironment(const QString &url, const QByteArray &noProxy = {})
+    {
+        for (const char *name :
+             { "http_proxy", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY" }) {
+            m_saved.emplace_back(name,
+                                 qEnvironmentVariableIsSet(name)
+                                     ? std::optional<QByteArray>(qgetenv(name))
+                                     : std::nullopt);
+        }
+        if (url.isEmpty())
+            return;
+        for (const char *name : { "http_proxy", "https_proxy", "HTTPS_PROXY" })
+            qputenv(name, url.toUtf8());
+        qunsetenv("no_proxy");
+        qputenv("NO_PROXY", noProxy);
+    }
+    ~ProxyEnvironment()
+    {
+        for (const auto &[name, value] : m_saved) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+    ProxyEnvironment(const ProxyEnvironment &) = delete;
+    ProxyEnvironment &operator=(const ProxyEnvironment &) = delete;
+
+private:
+    std::vector<std::pair<const char *, std::optional<QByteArray>>> m_saved;
+};
+
+// fault_server.py in a process of its own, with a listener for each protocol and TLS set-up of
+// the table (the TLS ones only in the private network), a proxy for each proxy fault and, in the
+// private network, its name server. Ends with this object.
 class FaultServer
 {
 public:
+    // A name that only the private network's name server is asked for, and never answers.
+    static inline const QString unansweredName = QStringLiteral("unanswered.example");
+
     FaultServer()
     {
         QStringList arguments { QStringLiteral(MENSURIO_SOURCE_DIR
                                                "/tests/support/fault_server.py") };
         if (inPrivateNetwork())
             arguments << QStringLiteral("--pki") << qEnvironmentVariable("MENSURIO_TEST_PKI");
+        QHash<QString, QString> kinds; // by listener
         for (const TransportFault &row : transportFaults()) {
             for (const Protocol protocol : allProtocols) {
                 if (row.expectedOver(protocol) && (!usesTls(protocol) || inPrivateNetwork()))
-                    m_listeners.insert(listener(protocol, row.certificate));
+                    kinds.insert(listener(protocol, row.tls), kindOf(protocol, row.tls));
             }
+            if (row.proxy != nullptr)
+                kinds.insert(proxyListener(row.proxy),
+                             QStringLiteral("proxy:") + QLatin1String(row.proxy));
         }
-        for (const QString &name : m_listeners)
-            arguments << name + QLatin1Char('=') + kindOf(name);
+        if (inPrivateNetwork())
+            kinds.insert(QStringLiteral("dns"),
+                         QStringLiteral("dns:")
+                             + qEnvironmentVariable("MENSURIO_TEST_NAME_SERVER"));
+        for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+            arguments << it.key() + QLatin1Char('=') + it.value();
         m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
         if (!m_process.waitForStarted() || !m_process.waitForReadyRead(20'000)) {
             m_why = m_process.errorString() + QLatin1Char(' ')
@@ -197,20 +302,27 @@ public:
 
     // Where a request meets the row's fault over the protocol: over TLS at the Identity
     // Toolkit's host name, which the private network makes this machine.
-    QUrl url(Protocol protocol, const TransportFault &row) const
+    QUrl url(Protocol protocol, const TransportFault &row, const QString &plainHost = {}) const
     {
-        const int port = m_ports.value(listener(protocol, row.certificate));
-        const QString host = usesTls(protocol)
-            ? QStringLiteral("https://identitytoolkit.googleapis.com")
-            : QStringLiteral("http://127.0.0.1");
-        return { QStringLiteral("%1:%2/v1/%3?key=fault-test")
-                     .arg(host)
+        const int port = m_ports.value(listener(protocol, row.tls));
+        const QString host = row.unansweredName ? unansweredName
+            : usesTls(protocol)                 ? QStringLiteral("identitytoolkit.googleapis.com")
+            : plainHost.isEmpty()               ? QStringLiteral("127.0.0.1")
+                                                : plainHost;
+        return { QStringLiteral("%1://%2:%3/v1/%4?key=fault-test")
+                     .arg(QLatin1String(usesTls(protocol) ? "https" : "http"), host)
                      .arg(port)
                      .arg(QLatin1String(row.fault)) };
     }
+    // The proxy that answers as fault_server.py's PROXY_FAULTS names, and its port.
+    int proxyPort(const char *fault) const { return m_ports.value(proxyListener(fault)); }
+    QString proxyUrl(const char *fault) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1").arg(proxyPort(fault));
+    }
 
     // What the connections that ended so far came to, as the server tells: objects with
-    // "listener", "fault", "requests", "sent" (bytes) and "ended".
+    // "listener", "port", "fault", "requests", "sent" (bytes) and "ended".
     QList<QJsonObject> endedConnections()
     {
         while (m_process.canReadLine())
@@ -219,31 +331,37 @@ public:
     }
 
 private:
-    static QString listener(Protocol protocol, const char *certificate)
+    static QString listener(Protocol protocol, const char *tls)
     {
         switch (protocol) {
         case Protocol::http1:
             return QStringLiteral("http1");
         case Protocol::http1Tls:
-            return QStringLiteral("http1-tls-") + QLatin1String(certificate);
+            return QStringLiteral("http1-tls-") + QLatin1String(tls);
         case Protocol::http2Tls:
-            return QStringLiteral("h2-") + QLatin1String(certificate);
+            return QStringLiteral("h2-") + QLatin1String(tls);
         }
         return {};
     }
     // "http1-tls-expired" listens as "http1-tls:expired".
-    static QString kindOf(const QString &listener)
+    static QString kindOf(Protocol protocol, const char *tls)
     {
-        if (listener == QLatin1String("http1"))
-            return listener;
-        const QString prefix = listener.startsWith(QLatin1String("h2-"))
-            ? QStringLiteral("h2")
-            : QStringLiteral("http1-tls");
-        return prefix + QLatin1Char(':') + listener.mid(prefix.size() + 1);
+        switch (protocol) {
+        case Protocol::http1:
+            return QStringLiteral("http1");
+        case Protocol::http1Tls:
+            return QStringLiteral("http1-tls:") + QLatin1String(tls);
+        case Protocol::http2Tls:
+            return QStringLiteral("h2:") + QLatin1String(tls);
+        }
+        return {};
+    }
+    static QString proxyListener(const char *fault)
+    {
+        return QStringLiteral("proxy-") + QLatin1String(fault);
     }
 
     QProcess m_process;
-    QSet<QString> m_listeners;
     QHash<QString, int> m_ports;
     QList<QJsonObject> m_ended;
     QString m_why;

@@ -19,9 +19,9 @@ HttpResponse answer(int status, const QByteArray &body)
     return response;
 }
 
-HttpResponse failed(Failure failure)
+HttpResponse failed(Failure failure, QString detail = {})
 {
-    return HttpResponse::failedWith(failure);
+    return HttpResponse::failedWith(failure, std::move(detail));
 }
 
 QByteArray identityToolkitError(const char *message)
@@ -158,6 +158,11 @@ TEST(ServiceError, EachCauseHasItsOwnWords)
           "The account service did not answer in time." },
         { failed(Failure::tooLarge), "network-request-failed",
           "The account service sent an answer too large to take." },
+        { failed(Failure::proxyRefused), "network-request-failed",
+          "The network's proxy refused the way to the account service." },
+        { failed(Failure::oldTls), "network-request-failed",
+          "The account service offers only an old, unsafe version of TLS, which Mensurio "
+          "refuses." },
         { answer(503, ""), "internal-error",
           "The account service failed (HTTP 503). Please try again later." },
         { withRetryAfter(answer(429, ""), std::chrono::seconds(30)), "too-many-requests",
@@ -219,9 +224,17 @@ TEST(FailureLog, OneLineNamesTheCauseAndNoSecret)
         "POST", url,
         answer(503,
                R"({"error":{"status":"UNAVAILABLE\nPOST / failed: forged","message":"down"}})"));
+    // Nor act on the terminal or turn the line around: ESC, BEL and U+202E are shown escaped.
+    logFailure("POST", url,
+               answer(503,
+                      "{\"error\":{\"status\":\"UNAVAILABLE\",\"message\":"
+                      "\"\x1b[2Jgone\x07 \xe2\x80\xae"
+                      "evil\"}}"));
+    logFailure("POST", url, failed(Failure::proxyRefused, QStringLiteral("HTTP 407")));
+    logFailure("POST", url, failed(Failure::oldTls));
     qInstallMessageHandler(previous);
 
-    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+    ASSERT_EQ(lines.size(), 7) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[0],
               "POST https://identitytoolkit.googleapis.com/v1/accounts:signUp failed: the service "
               "refused the API key (HTTP 400): API_KEY_INVALID: API key not valid. Please pass a "
@@ -235,6 +248,15 @@ TEST(FailureLog, OneLineNamesTheCauseAndNoSecret)
     EXPECT_EQ(lines[3],
               "POST https://identitytoolkit.googleapis.com/v1/accounts:signUp failed: the service "
               "failed (HTTP 503): UNAVAILABLE POST / failed: forged: down");
+    EXPECT_EQ(lines[4],
+              "POST https://identitytoolkit.googleapis.com/v1/accounts:signUp failed: the service "
+              "failed (HTTP 503): UNAVAILABLE: \\x1b[2Jgone\\x07 \\u202eevil");
+    EXPECT_EQ(lines[5],
+              "POST https://identitytoolkit.googleapis.com/v1/accounts:signUp failed: the proxy "
+              "refused to pass it on (HTTP 407)");
+    EXPECT_EQ(lines[6],
+              "POST https://identitytoolkit.googleapis.com/v1/accounts:signUp failed: the server "
+              "offers only TLS older than 1.2, which is refused");
     for (const QString &line : lines)
         EXPECT_FALSE(line.contains("AIza")) << line.toStdString();
 }
