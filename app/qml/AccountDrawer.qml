@@ -100,7 +100,6 @@ Item {
                     anchors.bottom: parent.bottom
                     anchors.margins: 16
                     visible: !drawer.converter.isLogin
-                    active: visible
                     activeRole: Accessible.Button
                     text: "Login / Signup"
                     color: Theme.textOnAccent
@@ -115,7 +114,7 @@ Item {
                     anchors.fill: loginLink
                     visible: drawer.converter.isLogin
                     active: false
-                    focusable: visible
+                    focusable: true // while it shows: Tab passes hidden items by
                     text: drawer.converter.userEmail
                     spokenName: "Signed in as " + text
                     elide: Text.ElideRight

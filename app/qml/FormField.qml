@@ -45,8 +45,9 @@ ColumnLayout {
         property string fieldName: formField.label
         Accessible.name: fieldName
         // A screen reader reads the check's message with the field, as the eye reads it below.
-        Accessible.description: [formField.message, formField.description]
+        property string fieldDescription: [formField.message, formField.description]
             .filter(words => words !== "").join(" ")
+        Accessible.description: fieldDescription
         onTextEdited: formField.edited(text)
         onAccepted: formField.accepted()
 

@@ -204,10 +204,15 @@ public:
     }
 
     // Qt Quick hides the name of a field in password mode; such a field goes by its fieldName.
+    // A field's fieldDescription goes over its Accessible.description, which Qt overwrites with
+    // the placeholder text whenever that is set.
     QString text(QAccessible::Text type) const override
     {
         if (type == QAccessible::Value)
             return shown();
+        if (const QVariant description = item()->property("fieldDescription");
+            type == QAccessible::Description && description.isValid())
+            return description.toString();
         QString text = ItemElement::text(type);
         if (type == QAccessible::Name && text.isEmpty())
             return item()->property("fieldName").toString();

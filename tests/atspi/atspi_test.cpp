@@ -297,9 +297,13 @@ protected:
     {
         return waitFor([&] { return !spoken.names().empty() && spoken.names().back() == words; });
     }
+    // All that was spoken, for the account of a failure.
     std::string lastSpoken() const
     {
-        return spoken.names().empty() ? "(nothing)" : spoken.names().back();
+        std::string all;
+        for (const std::string &words : spoken.names())
+            all += "\"" + words + "\" ";
+        return all.empty() ? "(nothing)" : "heard " + all;
     }
 
     // Text typed into the field that has the keys, as the keyboard types it.
@@ -546,12 +550,12 @@ TEST_F(Desktop, EachKeyIsSpokenWithTheRowItEdits)
         const auto pressed = std::chrono::steady_clock::now();
         act(ATSPI_ROLE_PUSH_BUTTON, key, "Press");
         const bool heard = waitFor([&] { return spoken.names().size() > before; });
-        std::cout << "[ spoken   ] " << key << ": \"" << lastSpoken() << "\" after "
+        std::cout << "[ spoken   ] " << key << ": \"" << spoken.names().back() << "\" after "
                   << std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::steady_clock::now() - pressed)
                          .count()
                   << " ms" << std::endl;
-        return heard ? lastSpoken() : std::string("(nothing)");
+        return heard ? spoken.names().back() : std::string("(nothing)");
     };
     EXPECT_EQ(heardAfter("1"), "1 g");
     EXPECT_EQ(heardAfter("2"), "12 g");
