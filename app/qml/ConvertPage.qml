@@ -133,7 +133,7 @@ T.Page {
         function onDeleteAccountRequested() { page.showDeleteAccount() }
     }
 
-    function showLogin() { T.StackView.view.push(Qt.resolvedUrl("Login.qml")) }
+    function showLogin() { T.StackView.view.push(Qt.resolvedUrl("Login.qml"), { home: page }) }
     function showDeleteAccount() {
         T.StackView.view.push(Qt.resolvedUrl("DeleteAccount.qml"), { converter: converter })
     }
