@@ -147,6 +147,34 @@ protected:
                   << std::endl;
     }
 
+    // "Sign Out", then the end the step names: killed at once, before the keychain has heard of
+    // it; with the keychain gone (the parent starts it again); or with the keychain stopped
+    // (the parent lets it go on), killed or logged out of while the removal waits.
+    void signOut(const QString &step)
+    {
+        if (step == "signout-keychain-gone")
+            keyring::end();
+        if (step.startsWith("signout-keychain-stopped"))
+            keyring::stop();
+        converter()->signOut();
+        if (step == "signout")
+            ::raise(SIGKILL);
+        processEventsFor(300ms); // the removal is on its way, or has failed
+        if (step == "signout-keychain-stopped-killed")
+            ::raise(SIGKILL);
+        if (step == "signout-keychain-stopped-ended") {
+            // A log-out: the window closes and the app exits at once, as the program does.
+            closeOnTerminationSignals(*view);
+            QObject::connect(view.get(), &QWindow::visibleChanged, [](bool visible) {
+                if (!visible)
+                    std::_Exit(0);
+            });
+            ::raise(SIGTERM);
+            processEventsFor(5s);
+            FAIL() << "SIGTERM did not close the window";
+        }
+    }
+
     static std::optional<KeptSession> keptIn(const std::optional<QByteArray> &stored)
     {
         const auto entry = stored ? SessionKeeper::decode(*stored) : std::nullopt;
@@ -169,28 +197,12 @@ TEST_F(CrashChild, Run)
     } else if (step.startsWith("signout") || step == "delete") {
         settle(); // the kept session is back, and the drawer shows it
         ASSERT_TRUE(waitFor([&] { return converter()->isLogin(); }));
-        if (step == "signout") {
-            converter()->signOut();
-            ::raise(SIGKILL); // before the keychain has heard of it
+        if (step == "delete") {
+            openDeleteAccount();
+            confirmDeletion(password);
+        } else {
+            signOut(step);
         }
-        if (step.startsWith("signout-stopped")) {
-            keyring::stop(); // the parent lets it go on once this run is over
-            converter()->signOut();
-            processEventsFor(300ms); // the removal is on its way, unanswered
-            if (step == "signout-stopped-killed")
-                ::raise(SIGKILL);
-            // A log-out: the window closes, and the app exits at once, as the program does.
-            closeOnTerminationSignals(*view);
-            QObject::connect(view.get(), &QWindow::visibleChanged, [](bool visible) {
-                if (!visible)
-                    std::_Exit(0);
-            });
-            ::raise(SIGTERM);
-            processEventsFor(5s);
-            FAIL() << "SIGTERM did not close the window";
-        }
-        openDeleteAccount();
-        confirmDeletion(password);
     } else {
         ASSERT_EQ(step, "check");
         useTheWindow();
@@ -214,12 +226,23 @@ struct Flow
 const Flow signUp { "sign-up", "signup", false, false };
 const Flow signIn { "sign-in", "signin", true, false };
 const Flow signOut { "sign-out", "signout", true, true, true };
-const Flow signOutKeychainStoppedKilled { "sign-out with the keychain stopped",
-                                          "signout-stopped-killed", true, true, true };
-const Flow signOutKeychainStoppedEnded {
-    "sign-out with the keychain stopped",   "signout-stopped-ended", true, true, true,
-    "ended by SIGTERM after it (a log-out)"
-};
+const Flow signOutKeychainGone { .name = "sign-out with the keychain gone",
+                                 .step = "signout-keychain-gone",
+                                 .hasAccount = true,
+                                 .startsSignedIn = true,
+                                 .endsSignedOut = true,
+                                 .cutAfter = "the keychain back once the app has quit" };
+const Flow signOutKeychainStoppedKilled { .name = "sign-out with the keychain stopped",
+                                          .step = "signout-keychain-stopped-killed",
+                                          .hasAccount = true,
+                                          .startsSignedIn = true,
+                                          .endsSignedOut = true };
+const Flow signOutKeychainStoppedEnded { .name = "sign-out with the keychain stopped",
+                                         .step = "signout-keychain-stopped-ended",
+                                         .hasAccount = true,
+                                         .startsSignedIn = true,
+                                         .endsSignedOut = true,
+                                         .cutAfter = "ended by SIGTERM after it (a log-out)" };
 const Flow deletion { "deletion", "delete", true, true };
 
 enum class Cut { killBeforeSent, killAfterAnswered, answerLost };
@@ -267,9 +290,11 @@ std::vector<Case> cases()
         for (const Cut cut : { Cut::killBeforeSent, Cut::killAfterAnswered, Cut::answerLost })
             all.push_back({ request.flow, request.method, request.path, cut });
     }
-    // A sign-out makes no request: the app is killed right after it, or, with the keychain
-    // stopped before it, killed or ended by SIGTERM once the removal is on its way.
-    for (const Flow &flow : { signOut, signOutKeychainStoppedKilled, signOutKeychainStoppedEnded })
+    // A sign-out makes no request: the app is killed right after it; or the keychain is gone
+    // before it, and back once the app has quit; or it is stopped before it, and the app killed
+    // or ended by SIGTERM while the removal waits.
+    for (const Flow &flow : { signOut, signOutKeychainGone, signOutKeychainStoppedKilled,
+                              signOutKeychainStoppedEnded })
         all.push_back({ flow, {}, {}, Cut::killAfterAnswered });
     return all;
 }
@@ -430,7 +455,11 @@ TEST_F(CrashMatrix, EveryAccountStepCutShortLeavesAnAccountItsOwnerCanUseOrNone)
             armed = cut;
         const auto during = runApp(cut.flow.step);
         armed.reset();
-        keyring::goOn(keyring::daemonPid()); // if the step stopped it
+        // The keychain back, if the step stopped it or ended it.
+        if (const pid_t keychain = keyring::daemonPid(); keychain != 0)
+            keyring::goOn(keychain);
+        else
+            keyring::startUnlocked();
         EXPECT_TRUE(cut.method.isEmpty() || !cutRequest.isEmpty()) << "the request never came";
         const auto after = runApp("check");
         ASSERT_TRUE(after.has_value()) << "the restarted app did not report";

@@ -267,8 +267,9 @@ TEST_F(KeptSession, TheSessionSharedByEarlierVersionsGoesToTheProfileThatWroteIt
 }
 
 // A sign-out is noted on the device before the keychain is asked anything, so that whatever the
-// keychain does (locked, gone, or answering only after the app has quit), the next start is
-// signed out: never the account that signed out, nor one that another account followed.
+// keychain does (locked, or answering only after the app has quit), the next start is signed
+// out: never the account that signed out, nor one that another account followed. (Gone, and the
+// app killed or logged out of while it hangs: tests/crash.)
 TEST_F(KeptSession, ASignOutIsFinalWhateverTheKeychainDoes)
 {
     struct Case
@@ -307,17 +308,6 @@ TEST_F(KeptSession, ASignOutIsFinalWhateverTheKeychainDoes)
               EXPECT_EQ(linesHolding("this sign-in lasts until the app quits"), 1);
               endApp();
               keyring::unlock();
-          } },
-        { "gone at Sign Out, back once the app has quit",
-          [&](const QString &) {
-              const auto before = linesHolding("noted the sign-out");
-              keyring::end();
-              signOutThroughTheDrawer();
-              ASSERT_TRUE(
-                  waitFor([&] { return linesHolding("noted the sign-out") == before + 1; }));
-              endApp();
-              keyring::startUnlocked();
-              EXPECT_TRUE(storedEntry().has_value()) << "the entry was removed after all";
           } },
         { "stopped through a sign-in and its Sign Out, going on once the window is closed",
           [&](const QString &email) {

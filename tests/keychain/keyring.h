@@ -1,11 +1,18 @@
 #pragma once
 
 // The test's own GNOME Keyring (tests/keychain/with_secret_service.sh unlocked, on a bus that
-// starts nothing on demand), changed as its person or the system would change it: locked,
-// stopped in the middle of its work and let go on, ended, and started again unlocked.
+// starts nothing on demand), changed as its person or the system would change it: locked and
+// unlocked, stopped in the middle of its work and let go on, ended, and started again. (A
+// process whose keychain library has met one keyring keeps its session with it: a keyring
+// started again serves only processes that start after it.)
 
 #include "support/event_loop.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QProcess>
 #include <QStringList>
 #include <csignal>
@@ -75,11 +82,38 @@ inline void startUnlocked()
     ASSERT_TRUE(waitFor([] { return daemonPid() != 0; }));
 }
 
-// Unlocked again: a keyring's password cannot be typed into this one, so it starts anew.
+// Unlocked again with the test's password, as the person does at the system's prompt, which
+// this keyring has no display for: through GNOME Keyring's own interface for that, on a session
+// of plain secrets.
 inline void unlock()
 {
-    end();
-    startUnlocked();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const auto call
+        = [&bus](const QString &interface, const QString &method, const QVariantList &arguments) {
+              QDBusMessage message = QDBusMessage::createMethodCall(
+                  QStringLiteral("org.freedesktop.secrets"),
+                  QStringLiteral("/org/freedesktop/secrets"), interface, method);
+              message.setArguments(arguments);
+              return bus.call(message);
+          };
+    const QDBusMessage opened
+        = call(QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("OpenSession"),
+               { QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString())) });
+    ASSERT_EQ(opened.type(), QDBusMessage::ReplyMessage) << opened.errorMessage().toStdString();
+    const auto session = opened.arguments().value(1).value<QDBusObjectPath>();
+    // The secret, as the service's interface words one: (session, parameters, value, type).
+    QDBusArgument secret;
+    secret.beginStructure();
+    secret << session << QByteArray() << QByteArray("test-password")
+           << QStringLiteral("text/plain");
+    secret.endStructure();
+    const QDBusMessage unlocked
+        = call(QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
+               QStringLiteral("UnlockWithMasterPassword"),
+               { QVariant::fromValue(
+                     QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login"))),
+                 QVariant::fromValue(secret) });
+    ASSERT_EQ(unlocked.type(), QDBusMessage::ReplyMessage) << unlocked.errorMessage().toStdString();
 }
 
 } // namespace mensurio::testing::keyring
