@@ -108,9 +108,9 @@ protected:
     }
 
     // A start with the keychain working, after the app has ended: the window shows nobody signed
-    // in, the app has no session, the keychain no entry and the preferences name not the
-    // account; and the account is whole at the service, only signed out of.
-    void startAndExpectSignedOut(const User &user, const QString &email)
+    // in, the app has no session and the keychain no entry; and the account is whole at the
+    // service, only signed out of.
+    void startAndExpectSignedOut(const QString &email)
     {
         const auto restoredBefore = log.count("The kept session is restored.");
         startInWindow();
@@ -118,9 +118,17 @@ protected:
         EXPECT_TRUE(waitFor([&] { return !storedEntry().has_value(); }));
         EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
         EXPECT_FALSE(model()->isLogin());
-        EXPECT_NE(QSettings().value("session/uid").toString(), user.uid);
         EXPECT_EQ(log.count("The kept session is restored."), restoredBefore);
         EXPECT_TRUE(Clients().signIn(email, password).ok());
+    }
+
+    // A resume, and its reload of the user, over.
+    void resumeAndReload()
+    {
+        const auto reloaded = log.count("User reloaded successfully.");
+        resume();
+        ASSERT_TRUE(
+            waitFor([&] { return log.count("User reloaded successfully.") == reloaded + 1; }));
     }
 
     // The lines of the log that hold the text.
@@ -279,6 +287,9 @@ TEST_F(KeptSession, ASignOutIsFinalWhateverTheKeychainDoes)
         // app, and brings the keychain back.
         std::function<void(const QString &email)> run;
         bool startsKept = true;
+        // Whom the preferences name signed in at the end: the account's sign-out noted, or (a
+        // sign-in that the keychain would not keep) the account.
+        bool signsOutLast = true;
     };
     const auto noted = [this](const char *code) {
         return linesHolding(QStringLiteral("The system keychain cannot be used (%1").arg(code));
@@ -308,7 +319,8 @@ TEST_F(KeptSession, ASignOutIsFinalWhateverTheKeychainDoes)
               EXPECT_EQ(linesHolding("this sign-in lasts until the app quits"), 1);
               endApp();
               keyring::unlock();
-          } },
+          },
+          true, false },
         { "stopped through a sign-in and its Sign Out, going on once the window is closed",
           [&](const QString &email) {
               const pid_t keychain = keyring::stop();
@@ -338,7 +350,8 @@ TEST_F(KeptSession, ASignOutIsFinalWhateverTheKeychainDoes)
         signOut.run(email);
         if (HasFatalFailure())
             return;
-        startAndExpectSignedOut(user, email);
+        EXPECT_EQ(QSettings().value("session/uid").toString() == user.uid, !signOut.signsOutLast);
+        startAndExpectSignedOut(email);
     }
 }
 
@@ -524,12 +537,11 @@ TEST_F(KeptSession, AnIdTokenTheServiceCallsExpiredIsRefreshedAndTheSessionGoesO
     ASSERT_TRUE(waitFor([&] { return storedUid() == user.uid; }));
     restartApp(); // restored, with an ID token fetched for it
     ASSERT_TRUE(waitFor([&] { return model()->isLogin(); }));
-    ASSERT_TRUE(waitFor([&] { return log.count("User reloaded successfully.") == 1; }));
+    resumeAndReload();
     processEventsFor(1100ms); // the service counts in seconds
     services.expireIdTokens(user.uid);
 
-    resume();
-    ASSERT_TRUE(waitFor([&] { return log.count("User reloaded successfully.") == 2; }));
+    resumeAndReload();
     EXPECT_TRUE(model()->isLogin());
     EXPECT_EQ(session->cloud->auth().currentUser(), user);
     noteSecrets();
@@ -611,15 +623,14 @@ TEST_F(Suspend, ATokenPastItsTimeIsRefreshedBeforeItIsSent)
     ASSERT_TRUE(waitFor([&] { return storedUid() == user.uid; }));
     restartApp();
     ASSERT_TRUE(waitFor([&] { return model()->isLogin(); }));
-    ASSERT_TRUE(waitFor([&] { return log.count("User reloaded successfully.") == 1; }));
+    resumeAndReload();
     noteSecrets();
     processEventsFor(1100ms);
     services.expireIdTokens(user.uid); // as the service holds a token past its "exp"
 
     suspendFor("+2h");
     const qsizetype before = authRequests.size();
-    resume();
-    ASSERT_TRUE(waitFor([&] { return log.count("User reloaded successfully.") == 2; }));
+    resumeAndReload();
     const QByteArrayList sent = authRequests.mid(before);
     ASSERT_FALSE(sent.isEmpty());
     EXPECT_TRUE(sent.first().contains("/token")) << sent.join('\n').constData();
