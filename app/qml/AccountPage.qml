@@ -14,6 +14,9 @@ FormPage {
     property alias link: linkLine.link
     // A "Forgot password?" link under the password field.
     property bool offersPasswordReset: false
+    // Items between the title and the fields, such as what a failed action offers: in sight at
+    // once, not below the form.
+    property alias notice: noticeColumn.data
 
     signal linkActivated()
     signal passwordResetRequested()
@@ -63,6 +66,12 @@ FormPage {
         color: Theme.ink
         font.pixelSize: Theme.accountTitleSize
         font.weight: Font.Black
+    }
+    ColumnLayout {
+        id: noticeColumn
+        Layout.fillWidth: true
+        visible: visibleChildren.length > 0
+        spacing: 8
     }
     FormField {
         id: emailField

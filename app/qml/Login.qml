@@ -25,25 +25,27 @@ AccountPage {
 
     Component { id: signupPage; Signup {} }
 
-    Label {
-        objectName: "unusableAccountText"
-        visible: loginState.unusableUid !== ""
-        Layout.fillWidth: true
-        wrapMode: Text.Wrap
-        color: Theme.ink
-        text: "The profile of " + loginState.unusableEmail + " cannot be shown, so the account "
-              + "cannot be used here."
-    }
-    TextLink {
-        objectName: "deleteUnusableAccountLink"
-        visible: loginState.unusableUid !== ""
-        active: visible
-        activeRole: Accessible.Button
-        Layout.alignment: Qt.AlignHCenter
-        text: "Delete this account"
-        color: Theme.danger
-        onActivated: login.StackView.view.push(Qt.resolvedUrl("DeleteAccount.qml"), {
-            converter: login.home.converter, home: login.home,
-            accountUid: loginState.unusableUid, accountEmail: loginState.unusableEmail })
-    }
+    notice: [
+        Label {
+            objectName: "unusableAccountText"
+            visible: loginState.unusableUid !== ""
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            color: Theme.ink
+            text: "The profile of " + loginState.unusableEmail + " cannot be shown, so the "
+                  + "account cannot be used here."
+        },
+        TextLink {
+            objectName: "deleteUnusableAccountLink"
+            visible: loginState.unusableUid !== ""
+            active: visible
+            activeRole: Accessible.Button
+            Layout.alignment: Qt.AlignHCenter
+            text: "Delete this account"
+            color: Theme.danger
+            onActivated: login.StackView.view.push(Qt.resolvedUrl("DeleteAccount.qml"), {
+                converter: login.home.converter, home: login.home,
+                accountUid: loginState.unusableUid, accountEmail: loginState.unusableEmail })
+        }
+    ]
 }
