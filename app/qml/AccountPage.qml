@@ -15,8 +15,9 @@ FormPage {
     // A "Forgot password?" link under the password field.
     property bool offersPasswordReset: false
     // Items between the title and the fields, such as what a failed action offers: in sight at
-    // once, not below the form.
+    // once, not below the form; shown while noticeShown is set.
     property alias notice: noticeColumn.data
+    property bool noticeShown: false
 
     signal linkActivated()
     signal passwordResetRequested()
@@ -70,7 +71,7 @@ FormPage {
     ColumnLayout {
         id: noticeColumn
         Layout.fillWidth: true
-        visible: visibleChildren.length > 0
+        visible: page.noticeShown
         spacing: 8
     }
     FormField {

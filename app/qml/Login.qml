@@ -25,10 +25,10 @@ AccountPage {
 
     Component { id: signupPage; Signup {} }
 
+    noticeShown: loginState.unusableUid !== ""
     notice: [
         Label {
             objectName: "unusableAccountText"
-            visible: loginState.unusableUid !== ""
             Layout.fillWidth: true
             wrapMode: Text.Wrap
             color: Theme.ink
@@ -37,8 +37,7 @@ AccountPage {
         },
         TextLink {
             objectName: "deleteUnusableAccountLink"
-            visible: loginState.unusableUid !== ""
-            active: visible
+            active: login.noticeShown
             activeRole: Accessible.Button
             Layout.alignment: Qt.AlignHCenter
             text: "Delete this account"
