@@ -8,10 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const auto session = mensurio::SessionKeeper::decode(
+    const auto entry = mensurio::SessionKeeper::decode(
         QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
-    if (session
-        && mensurio::SessionKeeper::decode(mensurio::SessionKeeper::encode(*session)) != session)
+    if (entry && mensurio::SessionKeeper::decode(mensurio::SessionKeeper::encode(*entry)) != entry)
         std::abort();
     return 0;
 }

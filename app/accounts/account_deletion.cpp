@@ -38,10 +38,22 @@ std::optional<PendingDeletion> AccountDeletion::target(const AuthClient &auth)
     return std::nullopt;
 }
 
-void AccountDeletion::runWithPassword(const QString &password, Finished finished)
+void AccountDeletion::runWithPassword(const QString &password, Finished finished,
+                                      const std::optional<PendingDeletion> &chosen)
 {
     m_finished = std::move(finished);
-    const auto deletion = target(m_cloud.auth());
+    auto deletion = target(m_cloud.auth());
+    if (chosen) {
+        if (const auto underWay = PendingDeletion::read();
+            underWay && underWay->uid != chosen->uid) {
+            finish(Outcome::stopped,
+                   QStringLiteral("Nothing was deleted: the deletion of %1 is under way, and "
+                                  "goes first.")
+                       .arg(underWay->email));
+            return;
+        }
+        deletion = PendingDeletion::read().value_or(*chosen);
+    }
     if (!deletion) {
         finish(Outcome::stopped,
                QStringLiteral("Nobody is signed in, so there is no account to delete."));

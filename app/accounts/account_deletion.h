@@ -34,8 +34,11 @@ public:
     // signed-in one.
     static std::optional<PendingDeletion> target(const AuthClient &auth);
 
-    // Notes the deletion unless it is under way, signs in again with the password and deletes.
-    void runWithPassword(const QString &password, Finished finished);
+    // Notes the deletion unless it is under way, signs in again with the password and deletes:
+    // the target's account, or the chosen one (which no session may show, such as one whose
+    // document cannot be shown) when no other deletion is under way.
+    void runWithPassword(const QString &password, Finished finished,
+                         const std::optional<PendingDeletion> &chosen = std::nullopt);
     // Goes on with the deletion under way with the session there is, without the password.
     void runWithSession(Finished finished);
 

@@ -64,9 +64,17 @@ void AccountRecovery::endSessionIfNotShown(const User &user)
             if ((read.value().exists && email.typeId() == QMetaType::QString) || !current
                 || current->uid != uid)
                 return;
-            qCDebug(debugLog,
-                    "The kept session's account has no profile to show it by; signed out. Signing "
-                    "in again makes the profile.");
+            if (!read.value().exists)
+                qCDebug(debugLog,
+                        "The kept session's account has no profile to show it by; "
+                        "signed out. Logging in again makes the profile.");
+            else
+                qCDebug(debugLog).noquote()
+                    << QStringLiteral("The kept session's account has a profile that cannot be "
+                                      "shown (its \"email\" is %1); signed out. Logging in "
+                                      "offers to delete the account.")
+                           .arg(email.isValid() ? QStringLiteral("not a text")
+                                                : QStringLiteral("missing"));
             m_cloud.auth().signOut();
         });
 }

@@ -12,8 +12,9 @@ namespace mensurio {
 // cut short or the service changed them: a deletion under way when the app stopped is finished
 // once the kept session is back (or the password is asked for); a kept session whose account has
 // no document the converter can show is ended, since nobody could see or end it (signing in
-// again makes the document); and an account that the service says is gone is forgotten by the
-// device. Start-up makes one, for the life of the process.
+// again makes a missing document, and offers to delete an account whose document cannot be
+// shown); and an account that the service says is gone is forgotten by the device. Start-up makes
+// one, for the life of the process.
 class AccountRecovery : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "pending_deletion.h"
 
-#include "preferences.h"
+#include "services/preferences.h"
 
 #include <QSettings>
 

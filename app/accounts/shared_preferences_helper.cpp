@@ -1,6 +1,6 @@
 #include "shared_preferences_helper.h"
 
-#include "preferences.h"
+#include "services/preferences.h"
 
 #include <QSettings>
 #include <QStringList>

@@ -14,6 +14,10 @@ FormPage {
     property alias link: linkLine.link
     // A "Forgot password?" link under the password field.
     property bool offersPasswordReset: false
+    // Items between the title and the fields, such as what a failed action offers: in sight at
+    // once, not below the form; shown while noticeShown is set.
+    property alias notice: noticeColumn.data
+    property bool noticeShown: false
 
     signal linkActivated()
     signal passwordResetRequested()
@@ -63,6 +67,12 @@ FormPage {
         color: Theme.ink
         font.pixelSize: Theme.accountTitleSize
         font.weight: Font.Black
+    }
+    ColumnLayout {
+        id: noticeColumn
+        Layout.fillWidth: true
+        visible: page.noticeShown
+        spacing: 8
     }
     FormField {
         id: emailField

@@ -134,7 +134,7 @@ T.Page {
         function onDeleteAccountRequested() { page.showDeleteAccount() }
     }
 
-    function showLogin() { showScreen(Qt.resolvedUrl("Login.qml"), {}) }
+    function showLogin() { showScreen(Qt.resolvedUrl("Login.qml"), { home: page }) }
     function showDeleteAccount() {
         showScreen(Qt.resolvedUrl("DeleteAccount.qml"), { converter: converter })
     }

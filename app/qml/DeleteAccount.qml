@@ -12,9 +12,16 @@ FormPage {
     id: page
 
     required property ConvertPageModel converter
+    // An account chosen in place of the signed-in one (an unusable one, from the sign-in
+    // screen), and the converter screen to go back to once it is gone; by default the one
+    // below.
+    property string accountUid
+    property string accountEmail
+    property Item home
 
     form: DeleteAccountState {}
     Accessible.name: "Delete account"
+    Component.onCompleted: if (accountUid !== "") form.chooseAccount(accountUid, accountEmail)
 
     // Cancel, Escape and the back key alike.
     function back() {
@@ -39,7 +46,11 @@ FormPage {
         }
         function onDeleted(message) {
             page.converter.showAccountDeleted(message)
-            if (page.StackView.status === StackView.Active)
+            if (page.StackView.status !== StackView.Active)
+                return
+            if (page.home)
+                page.StackView.view.pop(page.home)
+            else
                 page.back()
         }
     }

@@ -22,6 +22,13 @@ DeleteAccountState::DeleteAccountState(QObject *parent) : PasswordForm(parent)
     m_finishing = PendingDeletion::read() && (!user || user->uid != target->uid);
 }
 
+void DeleteAccountState::chooseAccount(const QString &uid, const QString &email)
+{
+    m_chosen = PendingDeletion { uid, email };
+    m_email = email;
+    emit accountChosen();
+}
+
 void DeleteAccountState::deleteAccount()
 {
     if (busy())
@@ -34,13 +41,15 @@ void DeleteAccountState::deleteAccount()
     }
     if (beginAction(QStringLiteral("Deleting the account")) == nullptr)
         return;
-    m_deletion->runWithPassword(password(),
-                                [this](AccountDeletion::Outcome outcome, const QString &message) {
-                                    if (outcome == AccountDeletion::Outcome::deleted)
-                                        emit deleted(message);
-                                    else
-                                        endAction(message);
-                                });
+    m_deletion->runWithPassword(
+        password(),
+        [this](AccountDeletion::Outcome outcome, const QString &message) {
+            if (outcome == AccountDeletion::Outcome::deleted)
+                emit deleted(message);
+            else
+                endAction(message);
+        },
+        m_chosen);
 }
 
 void DeleteAccountState::cancel()

@@ -15,7 +15,7 @@ class DeleteAccountState : public mensurio::PasswordForm
     QML_ELEMENT
 
     // The address of the account to delete, or empty when there is none.
-    Q_PROPERTY(QString email READ email CONSTANT)
+    Q_PROPERTY(QString email READ email NOTIFY accountChosen)
     // Whether a deletion is under way already, left unfinished when the app last stopped, with
     // no session left for it.
     Q_PROPERTY(bool finishing READ finishing CONSTANT)
@@ -26,6 +26,9 @@ public:
     const QString &email() const { return m_email; }
     bool finishing() const { return m_finishing; }
 
+    // The account to delete in place of the signed-in one: one that signed in on the sign-in
+    // screen but cannot be used, so that no session shows it.
+    Q_INVOKABLE void chooseAccount(const QString &uid, const QString &email);
     // "Delete account": checks that a password was typed, then deletes.
     Q_INVOKABLE void deleteAccount();
     // "Cancel", or the way back. A deletion the app could not finish is given up: the device
@@ -38,9 +41,11 @@ signals:
     // The account is gone: the screen gives way to the converter, signed out, which shows the
     // message.
     void deleted(const QString &message);
+    void accountChosen();
 
 private:
     QString m_email;
+    std::optional<PendingDeletion> m_chosen;
     bool m_finishing = false;
     AccountDeletion *m_deletion = nullptr; // a child; none without cloud services
 };

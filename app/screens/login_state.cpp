@@ -1,6 +1,7 @@
 #include "login_state.h"
 
 #include "accounts/account_messages.h"
+#include "accounts/pending_deletion.h"
 #include "services/cloud_services.h"
 
 namespace mensurio {
@@ -26,11 +27,24 @@ TextField textField(const QVariantMap &data, const QString &name)
 
 } // namespace
 
-LoginState::LoginState(QObject *parent) : AccountForm(parent) { }
+LoginState::LoginState(QObject *parent) : AccountForm(parent)
+{
+    connect(this, &AccountForm::emailChanged, this, [this] { setUnusableAccount({}, {}); });
+}
 
 void LoginState::start(const QString &email, const QString &password)
 {
+    setUnusableAccount({}, {});
     logInUser(email, password);
+}
+
+void LoginState::setUnusableAccount(const QString &uid, const QString &email)
+{
+    if (uid == m_unusableUid && email == m_unusableEmail)
+        return;
+    m_unusableUid = uid;
+    m_unusableEmail = email;
+    emit unusableAccountChanged();
 }
 
 void LoginState::logInUser(const QString &email, const QString &password)
@@ -80,7 +94,17 @@ void LoginState::documentRead(CloudServices &cloud, const DocumentSnapshot &docu
     const TextField shownEmail = textField(document.data, QStringLiteral("email"));
     for (const TextField *field : { &username, &createdAt, &shownEmail }) {
         if (!field->problem.isEmpty()) {
-            failAfterSignIn(cloud, field->problem);
+            // Only its document stands in the way, and the app writes a document only whole, at
+            // a sign-up: deleting the account, from here, is what its owner can do. (Unless
+            // another account's deletion is under way, which goes first.)
+            const auto deletion = PendingDeletion::read();
+            const bool offered = !deletion || deletion->uid == user.uid;
+            failAfterSignIn(cloud,
+                            offered
+                                ? field->problem + QStringLiteral(" You can delete this account.")
+                                : field->problem);
+            if (offered)
+                setUnusableAccount(user.uid, email);
             return;
         }
     }

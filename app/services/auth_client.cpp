@@ -1,7 +1,7 @@
 #include "auth_client.h"
 
 #include "ascii_word.h"
-#include "token_lifetime.h"
+#include "id_token.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -86,10 +86,23 @@ Result<AccountDetails> accountDetailsOf(const HttpResponse &response)
     return details;
 }
 
-// When a token that arrived now with the given lifetime is due for its refresh.
-QDeadlineTimer refreshDueAfter(const QString &expiresIn)
+// When an ID token that arrived now, with the lifetime the service gave it, is due for its
+// refresh.
+RefreshDue refreshDueOf(const QString &idToken, const QString &expiresIn)
 {
-    return { refreshDelayFor(expiresIn), Qt::PreciseTimer };
+    const auto claims = claimsOf(idToken);
+    return RefreshDue(refreshDelayFor(expiresIn, claims ? claims->lifetime : std::nullopt));
+}
+
+// Whether the service refused the ID token a call was sent with: one past its time, or one it no
+// longer takes. A refreshed token may still be good; the refresh tells whether it is.
+bool refusesIdToken(const HttpResponse &response)
+{
+    if (response.isSuccess() || !response.isAnswered())
+        return false;
+    const QString code = authError(response).code;
+    return code == QLatin1String("user-token-expired")
+        || code == QLatin1String("invalid-user-token");
 }
 
 } // namespace
@@ -129,8 +142,8 @@ void AuthClient::startSession(const QString &method, const QString &email, const
                                  answer.value(QLatin1String("email")).toString() },
                                answer.value(QLatin1String("idToken")).toString(),
                                answer.value(QLatin1String("refreshToken")).toString(),
-                               refreshDueAfter(
-                                   answer.value(QLatin1String("expiresIn")).toString()) };
+                               refreshDueOf(answer.value(QLatin1String("idToken")).toString(),
+                                            answer.value(QLatin1String("expiresIn")).toString()) };
              std::optional<Result<UserCredential>> result;
              if (!response.isSuccess())
                  result.emplace(authError(response));
@@ -199,8 +212,7 @@ void AuthClient::scheduleRefresh()
         m_refreshTimer.stop();
         return;
     }
-    m_refreshTimer.start(std::chrono::ceil<std::chrono::milliseconds>(
-        m_session->refreshDue.remainingTimeAsDuration()));
+    m_refreshTimer.start(m_session->refreshDue.remaining());
 }
 
 void AuthClient::idToken(bool forceRefresh, QObject *context, Completion<QString> done)
@@ -210,7 +222,7 @@ void AuthClient::idToken(bool forceRefresh, QObject *context, Completion<QString
                                authErrorWithCode(QStringLiteral("no-current-user")));
         return;
     }
-    if (!forceRefresh && !m_session->idToken.isEmpty() && !m_session->refreshDue.hasExpired()) {
+    if (!forceRefresh && !m_session->idToken.isEmpty() && !m_session->refreshDue.hasPassed()) {
         completeLater<QString>(context, std::move(done), m_session->idToken);
         return;
     }
@@ -238,12 +250,19 @@ void AuthClient::refreshToken()
              const auto answer = jsonOf(response.body);
              const QString idToken = answer.value(QLatin1String("id_token")).toString();
              const QString refreshToken = answer.value(QLatin1String("refresh_token")).toString();
-             if (response.isSuccess() && isToken(idToken) && isToken(refreshToken)) {
+             const auto claims = claimsOf(idToken);
+             const bool tokens = response.isSuccess() && isToken(idToken) && isToken(refreshToken)
+                 && claims.has_value();
+             if (tokens && claims->uid != m_session->user.uid) {
+                 // The refresh token is another account's (a kept session put together from two):
+                 // nothing of this session can be used, and it must not be kept.
+                 endRefusedSession(authErrorWithCode(QStringLiteral("user-mismatch")));
+             } else if (tokens) {
                  m_session->idToken = idToken;
                  const bool newRefreshToken
                      = std::exchange(m_session->refreshToken, refreshToken) != refreshToken;
                  m_session->refreshDue
-                     = refreshDueAfter(answer.value(QLatin1String("expires_in")).toString());
+                     = refreshDueOf(idToken, answer.value(QLatin1String("expires_in")).toString());
                  scheduleRefresh();
                  emit userChanged();
                  if (newRefreshToken)
@@ -360,11 +379,11 @@ void AuthClient::deleteCurrentUser(QObject *context, Completion<Done> done)
 
 template<typename T>
 void AuthClient::postIdToken(const QString &method, QObject *context, Completion<T> done,
-                             AnswerHandler<T> answered)
+                             AnswerHandler<T> answered, bool tokenRefreshed)
 {
-    idToken(false, this,
+    idToken(tokenRefreshed, this,
             [this, method, caller = QPointer<QObject>(context), done = std::move(done),
-             answered = std::move(answered)](const Result<QString> &token) {
+             answered = std::move(answered), tokenRefreshed](const Result<QString> &token) {
                 if (!token.ok()) {
                     if (caller)
                         done(token.error());
@@ -373,8 +392,15 @@ void AuthClient::postIdToken(const QString &method, QObject *context, Completion
                 const QJsonObject request { { QStringLiteral("idToken"), token.value() } };
                 // The answer is taken even when the caller has gone: it may change the session.
                 post(m_config.identityToolkitUrl(method), jsonContent, jsonBody(request), this,
-                     [caller, done, answered,
+                     [this, method, caller, done, answered, tokenRefreshed,
                       sessionNumber = m_sessionNumber](const HttpResponse &response) {
+                         // The service's clock may have ended the token before this machine's
+                         // did: a refreshed one tells, not this refusal.
+                         if (!tokenRefreshed && sessionNumber == m_sessionNumber && m_session
+                             && refusesIdToken(response)) {
+                             postIdToken<T>(method, caller, done, answered, true);
+                             return;
+                         }
                          const Result<T> result = answered(response, sessionNumber);
                          if (caller)
                              done(result);

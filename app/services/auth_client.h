@@ -3,6 +3,7 @@
 #include "cloud_config.h"
 #include "http_client.h"
 #include "result.h"
+#include "token_lifetime.h"
 
 #include <QDeadlineTimer>
 #include <QObject>
@@ -49,7 +50,10 @@ struct KeptSession
 // session lives in memory; keptSession() and restoreSession() let it outlast the process, and
 // writing it anywhere is the caller's business. A refresh or a reload that the service refuses
 // (the account disabled or deleted, the token expired or revoked) ends the session, as the
-// official clients do.
+// official clients do; so does a refreshed ID token that names another user than the session's.
+// An ID token is refreshed before it is sent once its time is up by either clock (see
+// RefreshDue), and a call whose ID token the service still calls expired or invalid is sent once
+// more with a refreshed one: only the refresh can say that the session is over.
 class AuthClient : public QObject
 {
     Q_OBJECT
@@ -95,7 +99,8 @@ public:
 
     // The current user's ID token for a request, refreshed first when its refresh is due (five
     // minutes before it expires) or when forceRefresh is set. A refused refresh fails with the
-    // account's state: "user-disabled", "user-not-found", "user-token-expired".
+    // account's state: "user-disabled", "user-not-found", "user-token-expired"; a refreshed
+    // token of another user with "user-mismatch".
     void idToken(bool forceRefresh, QObject *context, Completion<QString> done);
 
 signals:
@@ -114,7 +119,7 @@ private:
         User user;
         QString idToken;
         QString refreshToken;
-        QDeadlineTimer refreshDue; // the ID token is used until then (see refreshDelayFor)
+        RefreshDue refreshDue; // the ID token is used until then (see refreshDelayFor)
         bool confirmed = false; // see confirmSession()
         // A refresh of this session's token is on its way. It belongs to the session, so that
         // a new session never waits for the answer of one that has ended.
@@ -143,12 +148,13 @@ private:
               QObject *context, HttpClient::Handler handler);
     // Sends the current ID token to an Identity Toolkit method; answered makes the outcome of the
     // answer, given the number of the session the call was made in. A failure to get the token
-    // is the outcome as it is.
+    // is the outcome as it is. A token the service refuses as expired or invalid is refreshed and
+    // the call sent again, once (tokenRefreshed).
     template<typename T>
     using AnswerHandler = std::function<Result<T>(const HttpResponse &, quint64 sessionNumber)>;
     template<typename T>
     void postIdToken(const QString &method, QObject *context, Completion<T> done,
-                     AnswerHandler<T> answered);
+                     AnswerHandler<T> answered, bool tokenRefreshed = false);
 
     CloudConfig m_config;
     HttpClient &m_http;

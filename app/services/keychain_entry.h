@@ -31,7 +31,8 @@ public:
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
     // The secret, or none when the keychain holds no such entry. Errors carry the service
-    // "keychain" and a code: "unavailable", "access-denied" or (a read only) "timeout".
+    // "keychain" and a code: "unavailable", "access-denied", "locked" (the keychain is locked
+    // and nobody unlocks it, so nothing can be read or removed) or, for a read only, "timeout".
     void read(QObject *context, Completion<std::optional<QByteArray>> done);
     void write(const QByteArray &secret, QObject *context, Completion<Done> done);
     // Removing an entry that is not there succeeds.

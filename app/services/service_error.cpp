@@ -72,6 +72,9 @@ QString defaultAuthMessage(const QString &code)
           QStringLiteral("This operation is sensitive and requires recent authentication. Log "
                          "in again before retrying this request.") },
         { QStringLiteral("no-current-user"), QStringLiteral("No user is currently signed in.") },
+        { QStringLiteral("user-mismatch"),
+          QStringLiteral("The supplied credentials do not correspond to the previously signed in "
+                         "user.") },
         { QStringLiteral("invalid-api-key"),
           QStringLiteral("The account service refuses this copy of Mensurio: its API key is not "
                          "valid there.") },

@@ -4,13 +4,17 @@
 // service, or after the service has answered and before the app has read the answer), or the
 // answer is lost on its way so that the request is sent again. Then the app starts again, and
 // whoever uses it must be able to reach, from the window, a working account with its document or
-// no account at all, with nothing of it left on the device. Each case prints what the step, the
-// next start and the person using the window came to. CRASH_CASE=N runs case N alone.
+// no account at all, with nothing of it left on the device; after a sign-out, that start is
+// signed out, also when the keychain had stopped answering at the Sign Out and the app was then
+// killed or ended by a log-out. Each case prints what the step, the next start and the person
+// using the window came to. CRASH_CASE=N runs case N alone.
 
 #include "accounts/pending_deletion.h"
 #include "e2e/app_fixture.h"
+#include "keychain/keyring.h"
 #include "services/document_cache.h"
 #include "services/keychain_entry.h"
+#include "shell/termination_signals.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -18,6 +22,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <vector>
 
@@ -64,11 +69,8 @@ protected:
             GTEST_SKIP() << "runs only as the crash matrix's child";
         AppFixture::SetUp();
     }
-    void TearDown() override
-    {
-        if (session)
-            AppFixture::TearDown();
-    }
+    // The window closes as its user closes it, signed in or not.
+    void TearDown() override { endApp(); }
     QString preferencesPath() const override { return qEnvironmentVariable("CRASH_PROFILE"); }
     CloudConfig cloudConfig() override
     {
@@ -121,9 +123,9 @@ protected:
             const auto read = await<std::optional<QByteArray>>(
                 [&](QObject *context, auto done) { session->keeper->entry().read(context, done); });
             stored = read.ok() ? read.value() : std::nullopt;
-            return (stored ? SessionKeeper::decode(*stored) : std::nullopt) == kept;
+            return keptIn(stored) == kept;
         });
-        const auto storedSession = stored ? SessionKeeper::decode(*stored) : std::nullopt;
+        const auto storedSession = keptIn(stored);
         const auto user = session->cloud->auth().currentUser();
         // The drawer of the converter on top, or of the one below the screens over it.
         ConvertPageModel *shown
@@ -145,6 +147,40 @@ protected:
                   << std::endl;
     }
 
+    // "Sign Out", then the end the step names: killed at once, before the keychain has heard of
+    // it; with the keychain gone (the parent starts it again); or with the keychain stopped
+    // (the parent lets it go on), killed or logged out of while the removal waits.
+    void signOut(const QString &step)
+    {
+        if (step == "signout-keychain-gone")
+            keyring::end();
+        if (step.startsWith("signout-keychain-stopped"))
+            keyring::stop();
+        converter()->signOut();
+        if (step == "signout")
+            ::raise(SIGKILL);
+        processEventsFor(300ms); // the removal is on its way, or has failed
+        if (step == "signout-keychain-stopped-killed")
+            ::raise(SIGKILL);
+        if (step == "signout-keychain-stopped-ended") {
+            // A log-out: the window closes and the app exits at once, as the program does.
+            closeOnTerminationSignals(*view);
+            QObject::connect(view.get(), &QWindow::visibleChanged, [](bool visible) {
+                if (!visible)
+                    std::_Exit(0);
+            });
+            ::raise(SIGTERM);
+            processEventsFor(5s);
+            FAIL() << "SIGTERM did not close the window";
+        }
+    }
+
+    static std::optional<KeptSession> keptIn(const std::optional<QByteArray> &stored)
+    {
+        const auto entry = stored ? SessionKeeper::decode(*stored) : std::nullopt;
+        return entry ? std::optional(entry->session) : std::nullopt;
+    }
+
     const QString email = qEnvironmentVariable("CRASH_EMAIL");
     QString atStart;
 };
@@ -158,15 +194,15 @@ TEST_F(CrashChild, Run)
     } else if (step == "signin") {
         openLogin();
         submit(email, password);
-    } else if (step == "signout" || step == "delete") {
+    } else if (step.startsWith("signout") || step == "delete") {
         settle(); // the kept session is back, and the drawer shows it
         ASSERT_TRUE(waitFor([&] { return converter()->isLogin(); }));
-        if (step == "signout") {
-            converter()->signOut();
-            ::raise(SIGKILL); // before the keychain has heard of it
+        if (step == "delete") {
+            openDeleteAccount();
+            confirmDeletion(password);
+        } else {
+            signOut(step);
         }
-        openDeleteAccount();
-        confirmDeletion(password);
     } else {
         ASSERT_EQ(step, "check");
         useTheWindow();
@@ -176,17 +212,37 @@ TEST_F(CrashChild, Run)
 
 // The parent: the table of cases.
 // An account step as the child runs it, and what it starts from: an account with its document,
-// and the app signed in to it with its session kept.
+// and the app signed in to it with its session kept; and whether the next start must be signed
+// out.
 struct Flow
 {
     const char *name;
     const char *step;
     bool hasAccount;
     bool startsSignedIn;
+    bool endsSignedOut = false;
+    const char *cutAfter = "killed after it"; // for a step that makes no request of its own
 };
 const Flow signUp { "sign-up", "signup", false, false };
 const Flow signIn { "sign-in", "signin", true, false };
-const Flow signOut { "sign-out", "signout", true, true };
+const Flow signOut { "sign-out", "signout", true, true, true };
+const Flow signOutKeychainGone { .name = "sign-out with the keychain gone",
+                                 .step = "signout-keychain-gone",
+                                 .hasAccount = true,
+                                 .startsSignedIn = true,
+                                 .endsSignedOut = true,
+                                 .cutAfter = "the keychain back once the app has quit" };
+const Flow signOutKeychainStoppedKilled { .name = "sign-out with the keychain stopped",
+                                          .step = "signout-keychain-stopped-killed",
+                                          .hasAccount = true,
+                                          .startsSignedIn = true,
+                                          .endsSignedOut = true };
+const Flow signOutKeychainStoppedEnded { .name = "sign-out with the keychain stopped",
+                                         .step = "signout-keychain-stopped-ended",
+                                         .hasAccount = true,
+                                         .startsSignedIn = true,
+                                         .endsSignedOut = true,
+                                         .cutAfter = "ended by SIGTERM after it (a log-out)" };
 const Flow deletion { "deletion", "delete", true, true };
 
 enum class Cut { killBeforeSent, killAfterAnswered, answerLost };
@@ -234,8 +290,12 @@ std::vector<Case> cases()
         for (const Cut cut : { Cut::killBeforeSent, Cut::killAfterAnswered, Cut::answerLost })
             all.push_back({ request.flow, request.method, request.path, cut });
     }
-    // A sign-out makes no request: the app is killed right after it.
-    all.push_back({ signOut, {}, {}, Cut::killAfterAnswered });
+    // A sign-out makes no request: the app is killed right after it; or the keychain is gone
+    // before it, and back once the app has quit; or it is stopped before it, and the app killed
+    // or ended by SIGTERM while the removal waits.
+    for (const Flow &flow : { signOut, signOutKeychainGone, signOutKeychainStoppedKilled,
+                              signOutKeychainStoppedEnded })
+        all.push_back({ flow, {}, {}, Cut::killAfterAnswered });
     return all;
 }
 
@@ -382,7 +442,7 @@ TEST_F(CrashMatrix, EveryAccountStepCutShortLeavesAnAccountItsOwnerCanUseOrNone)
             continue;
         const std::string name = std::string(cut.flow.name) + ", "
             + (cut.method.isEmpty()
-                   ? std::string("killed after it")
+                   ? std::string(cut.flow.cutAfter)
                    : (cut.method + ' ' + cut.path).toStdString() + ' ' + nameOf(cut.cut));
         SCOPED_TRACE(name);
         QElapsedTimer timer;
@@ -395,9 +455,17 @@ TEST_F(CrashMatrix, EveryAccountStepCutShortLeavesAnAccountItsOwnerCanUseOrNone)
             armed = cut;
         const auto during = runApp(cut.flow.step);
         armed.reset();
+        // The keychain back, if the step stopped it or ended it.
+        if (const pid_t keychain = keyring::daemonPid(); keychain != 0)
+            keyring::goOn(keychain);
+        else
+            keyring::startUnlocked();
         EXPECT_TRUE(cut.method.isEmpty() || !cutRequest.isEmpty()) << "the request never came";
         const auto after = runApp("check");
         ASSERT_TRUE(after.has_value()) << "the restarted app did not report";
+        if (cut.flow.endsSignedOut) {
+            EXPECT_TRUE(after->atStart.startsWith("signed out")) << after->atStart.toStdString();
+        }
         const QString reached = verify(*after);
         std::cout << "case " << run << ": " << name << "\n    the step: "
                   << (during ? "ended, \"" + during->message.toStdString() + "\""

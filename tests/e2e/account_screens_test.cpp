@@ -125,7 +125,9 @@ TEST_F(AccountScreensTest, AFailedSignInBringsTheFormBack)
     };
     const std::vector<Case> cases = {
         // The converter could never show such a session: it would be one nobody can end.
-        { email, password, "Your profile could not be loaded: its \"email\" is missing." },
+        { email, password,
+          "Your profile could not be loaded: its \"email\" is missing. You can delete this "
+          "account." },
         { email, "Wrong123!", "Wrong password provided for that user." },
         { uniqueEmail(), password, "No user found for that email." },
     };

@@ -3,7 +3,10 @@
 # so that tests never touch the keychain of the machine they run on:
 #
 #   with_secret_service.sh unlocked COMMAND...   GNOME Keyring, its login collection unlocked
-#                                                with a test password given on standard input
+#                                                with a test password given on standard input,
+#                                                on a bus that starts nothing on demand, so that
+#                                                a test can end it for good and start it again
+#                                                (tests/keychain/keyring.h)
 #   with_secret_service.sh locked COMMAND...     the same collection, locked, with no way to
 #                                                prompt for its password
 #   with_secret_service.sh absent COMMAND...     a session bus that offers no Secret Service
@@ -38,7 +41,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 [[ $mode == new ]] || unset DISPLAY WAYLAND_DISPLAY
 
 config=()
-if [[ $mode == absent ]]; then
+if [[ $mode == absent || $mode == unlocked ]]; then
     # Without service folders the bus starts nothing on demand, GNOME Keyring included.
     sed '/standard_session_servicedirs/d' /usr/share/dbus-1/session.conf > "$home/bus.conf"
     config=(--config-file="$home/bus.conf")

@@ -11,6 +11,7 @@
 #include "support/hostile_server.h"
 #include "support/qt_printers.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -125,6 +126,15 @@ public:
         authAdmin("accounts:update", { { "localId", uid }, { "disableUser", true } });
     }
     void deleteUser(const QString &uid) { authAdmin("accounts:delete", { { "localId", uid } }); }
+    // Makes the account's ID tokens issued before this second expired, as the service calls a
+    // token past its "exp": each is answered TOKEN_EXPIRED, while its refresh token still gets a
+    // new one. (The service revokes the refresh tokens too; the emulator keeps them.)
+    void expireIdTokens(const QString &uid)
+    {
+        authAdmin("accounts:update",
+                  { { "localId", uid },
+                    { "validSince", QString::number(QDateTime::currentSecsSinceEpoch()) } });
+    }
     // With it on, the emulator answers a wrong password or an unknown address as the service
     // does for new projects: INVALID_LOGIN_CREDENTIALS for both.
     void setEmailPrivacy(bool on);

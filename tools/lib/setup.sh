@@ -15,7 +15,7 @@ MENSURIO_BUILD_PACKAGES=(
 # and what the tests, the benchmarks and the package's checks add.
 MENSURIO_TEST_PACKAGES=(
     qml6-module-qttest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-    libxcb-damage0-dev libxcb-xtest0-dev gnome-keyring gcr libsecret-tools dbus
+    libxcb-damage0-dev libxcb-xtest0-dev gnome-keyring gcr libsecret-tools dbus faketime
     libatspi2.0-dev at-spi2-core openbox weston x11-utils xdotool wmctrl
     lintian appstream desktop-file-utils python3-pil imagemagick qt6-wayland
     locales bc xvfb xdg-desktop-portal xdg-desktop-portal-gtk gsettings-desktop-schemas

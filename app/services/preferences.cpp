@@ -1,6 +1,6 @@
 #include "preferences.h"
 
-#include "services/private_files.h"
+#include "private_files.h"
 
 #include <QSettings>
 
