@@ -265,7 +265,8 @@ struct HttpClient::Transfers
         const std::unique_ptr<Transfer> transfer = std::move(found->second);
         inFlight.erase(found);
         loop.remove(easy);
-        const HttpResponse response = responseOf(*transfer, code);
+        HttpResponse response = responseOf(*transfer, code);
+        response.origin = originOf(transfer->url);
         logFailure(transfer->method, transfer->url, response);
         // The handler may end this client; nothing of it is used after the call.
         if (transfer->receiver)

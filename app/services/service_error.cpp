@@ -4,6 +4,7 @@
 #include "google_api_error.h"
 
 #include <QHash>
+#include <QHostAddress>
 
 namespace mensurio {
 namespace {
@@ -110,12 +111,22 @@ ServiceError makeAuthError(const QString &code, const QString &detail = {})
              detail.isEmpty() ? defaultAuthMessage(code) : detail };
 }
 
+// A loopback address always resolves and never needs a network: nobody listens there, which is
+// a local service that is not running, such as the emulators of a demo build.
+bool isLoopback(const QUrl &origin)
+{
+    return origin.host() == QLatin1String("localhost") || QHostAddress(origin.host()).isLoopback();
+}
+
 // What people read when a request got no usable answer from the named service.
 QString transportMessage(const QString &service, const HttpResponse &response)
 {
     using Failure = HttpResponse::Failure;
     switch (response.failure) {
     case Failure::unreachable:
+        if (isLoopback(response.origin))
+            return QStringLiteral("The local %1 is not running at %2.")
+                .arg(service, response.origin.authority());
         return QStringLiteral("The %1 cannot be reached: there is no connection.").arg(service);
     case Failure::timedOut:
         return QStringLiteral("The %1 did not answer in time.").arg(service);
