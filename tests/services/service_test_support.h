@@ -74,8 +74,7 @@ inline QString uniqueEmail()
 // The clients as the app builds them, against the local services, with a cache of their own.
 struct Clients
 {
-    explicit Clients(CloudConfig cloudConfig = testCloudConfig(),
-                     const QString &cacheFile = {})
+    explicit Clients(CloudConfig cloudConfig = testCloudConfig(), const QString &cacheFile = {})
         : services(std::move(cloudConfig),
                    cacheFile.isEmpty() ? folder.filePath("cache.sqlite") : cacheFile)
     {
