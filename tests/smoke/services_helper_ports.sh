@@ -3,7 +3,8 @@
 # each start: two starts at the same moment, as two clones make them, both come up and stay up,
 # where both used to take the same helper ports and the one that lost them ended after it had
 # said "started". A helper port that another program takes before the emulator listens on it
-# fails the start, which names it.
+# fails the start, which names it. And the emulators keep none of the caller's open files: a lock
+# that the start ran under is free again once it has returned.
 #
 #   services_helper_ports.sh REPO      (exits 77, skipped, when this user's cache holds no
 #                                       firebase-tools)
@@ -23,22 +24,26 @@ stop_all() {
 }
 trap 'stop_all; rm -rf "$scratch"' EXIT
 
-# services CLONE COMMAND...: tools/services for the clone of that name, on ports of its own.
+# services CLONE COMMAND...: tools/services for the clone of that name, on ports of its own
+# (under the command in $under, if any).
 services() {
     local clone=$scratch/clone-$1
     [[ -f $clone.ports ]] || echo "$(closed_port) $(closed_port)" > "$clone.ports"
     read -r auth firestore < "$clone.ports"
+    # shellcheck disable=SC2086 # a command and its arguments
     MENSURIO_SERVICES_DIR=$clone MENSURIO_AUTH_PORT=$auth MENSURIO_FIRESTORE_PORT=$firestore \
-        "$repo/tools/services" "${@:2}"
+        ${under:-} "$repo/tools/services" "${@:2}"
 }
 helper_ports() { cut -d' ' -f2 "$scratch/clone-$1/firebase-tools-ports" 2> /dev/null | sort; }
 
-services a start > "$scratch/a.out" 2>&1 &
+under="flock $scratch/lock" services a start > "$scratch/a.out" 2>&1 &
 first=$!
 services b start > "$scratch/b.out" 2>&1
 check "the second of two starts at once succeeds" 0 $?
 wait "$first"
 check "the first of two starts at once succeeds" 0 $?
+check "the lock it ran under is free while its emulators run" 0 \
+    "$(flock -n "$scratch/lock" true; echo $?)"
 # An emulator that lost a port ended within seconds of its start.
 sleep 5
 services a status > "$scratch/a.status" 2>&1
