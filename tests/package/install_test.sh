@@ -61,8 +61,11 @@ grep -q '^Accounts: project demo-mensurio, authentication at http://127.0.0.1:90
 for program in mensurio mensurio-convert; do
     page=/usr/share/man/man1/$program.1.gz
     [[ -f $page ]] || fail "no manual page $program(1)"
+    # Read whole first: grep -q ends at its first match, and a page longer than one write of
+    # the pipe's would then fail the pipeline.
+    text=$(zcat "$page" | sed 's/\\-/-/g')
     for option in $("$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
-        zcat "$page" | sed 's/\\-/-/g' | grep -q -- "$option" || fail "$program(1) does not name $option"
+        grep -q -- "$option" <<< "$text" || fail "$program(1) does not name $option"
     done
 done
 
