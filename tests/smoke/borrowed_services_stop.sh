@@ -43,7 +43,7 @@ check "it says once that the other run's services stopped" 1 \
 wait_for 90 ours status > /dev/null 2>&1
 ours status > "$scratch/status" 2>&1
 check "its own services answer on the same ports" 0 $?
-check "and they are its own" 2 "$(grep -c 'started here' "$scratch/status")"
+check "and they are its own" 2 "$(grep -c 'answers, started here' "$scratch/status")"
 check "nothing says the accounts are unavailable" no \
     "$(said 'Accounts are unavailable' && echo yes || echo no)"
 

@@ -60,6 +60,12 @@ keep_own_services_up() {
         echo "The local account services that another run started have stopped; this run starts" \
             "its own." >&2
         deadline=$((SECONDS + SERVICES_TAKEOVER_SECONDS))
+        # The other run stops them one after the other, saving their data first: one still
+        # answering may be about to go, and a start would take it for running. So the start
+        # waits until none answers, or until the deadline when one stays.
+        while ((SECONDS < deadline)) && ./tools/services status 2> /dev/null | grep -q ' answers, '; do
+            sleep 0.5 & wait $!
+        done
         while :; do
             ./tools/services start --launched "$launched" "$@" > /dev/null 2> "$errors" &
             starting=$!
