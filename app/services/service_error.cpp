@@ -111,8 +111,8 @@ ServiceError makeAuthError(const QString &code, const QString &detail = {})
              detail.isEmpty() ? defaultAuthMessage(code) : detail };
 }
 
-// A loopback address always resolves and never needs a network: nobody listens there, which is
-// a local service that is not running, such as the emulators of a demo build.
+// A loopback address always resolves and needs no network: when nobody listens there, a local
+// service is not running, such as the emulators of a demo build.
 bool isLoopback(const QUrl &origin)
 {
     return origin.host() == QLatin1String("localhost") || QHostAddress(origin.host()).isLoopback();
