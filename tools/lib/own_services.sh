@@ -12,9 +12,9 @@
 # Then, in the background for as long as the calling script runs: services that the start reused
 # belong to another run, which stops them when it ends. Once they stop answering and have ended
 # (nothing listens on their ports), it says so in one line and starts this script's own on the
-# same ports, so that the app that talks to them
-# goes on working; those are stopped when the calling script exits, as the others are. Where they
-# cannot start, it says why in one line, and the app says that the service is not running.
+# same ports, so that the app that talks to them goes on working; those are stopped when the
+# calling script exits, as the others are. Where they cannot start, it says why in one line, and
+# the app says that the service is not running.
 
 # How often the services of another run are looked at, and how long a start of this script's own
 # goes on trying while the other run's are still going away (their ports are free only once
