@@ -27,12 +27,6 @@ qml6-module-qtquick-window, qml6-module-qtqml-workerscript, qt6-qpa-plugins, lib
 libcurl4 (>= ${CURL_VERSION_STRING})")
     # The keychain's service, and the platform plugin a Wayland session without X11 needs.
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager, qt6-wayland")
-    # The library sits in the program's own folder, which the loader's cache does not cover:
-    # naming the maintainer scripts keeps CPack from writing ones that run ldconfig. CPack adds
-    # only the named files that exist, and these do not.
-    set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
-        ${CMAKE_BINARY_DIR}/no-maintainer-scripts/postinst
-        ${CMAKE_BINARY_DIR}/no-maintainer-scripts/postrm)
     # Debian's documentation files and the manual pages, compressed as policy says.
     set(doc_dir ${CMAKE_BINARY_DIR}/package-doc)
     file(MAKE_DIRECTORY ${doc_dir})

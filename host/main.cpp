@@ -7,6 +7,7 @@
 #include "shell/command_line.h"
 #include "shell/renderer_choice.h"
 #include "shell/screen_reader_reach.h"
+#include "shell/session_bus.h"
 #include "shell/single_instance.h"
 #include "shell/termination_signals.h"
 #include "shell/window_frame.h"
@@ -67,6 +68,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "mensurio: %s\n", qPrintable(*missing));
         return 2;
     }
+    mensurio::useOnlyARunningSessionBus();
     mensurio::stayReachableByScreenReaders();
     QGuiApplication application(argc, argv);
     nameApplication();

@@ -22,6 +22,10 @@ QString signUpFailureMessage(const ServiceError &error)
             return QStringLiteral("The password provided is too weak.");
         if (error.code == QLatin1String("email-already-in-use"))
             return QStringLiteral("The account already exists. Kindly login.");
+        // Which the error's words tell, such as a local service that is not running: without
+        // them the screen would say nothing at all.
+        if (error.code == QLatin1String("network-request-failed"))
+            return error.message;
     }
     return {};
 }

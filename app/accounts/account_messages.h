@@ -13,7 +13,8 @@ namespace mensurio {
 QString signInFailureMessage(const ServiceError &error);
 
 // What the sign-up screen tells the user when the service refuses the new account: a sentence
-// for a weak password or an address already in use, and nothing for anything else.
+// for a weak password or an address already in use, the error's words when the service could not
+// be reached (or is not running), and nothing for anything else.
 QString signUpFailureMessage(const ServiceError &error);
 
 // What the sign-in screen tells the user after asking for a password-reset e-mail. It never says

@@ -100,13 +100,14 @@ void HttpClient::onOverdue(Id id)
                                         QStringLiteral("curl held the transfer past it")));
 }
 
-void HttpClient::finish(Id id, const HttpResponse &response)
+void HttpClient::finish(Id id, HttpResponse response)
 {
     const auto found = m_pending.find(id);
     if (found == m_pending.end())
         return;
     Pending pending = std::move(found->second);
     m_pending.erase(found);
+    response.origin = originOf(pending.url); // where it went, for the words of a failure
     pending.overdue.reset(); // a nested event loop in the handler must not find it due
     logFailure(pending.method, pending.url, response);
     // The handler may end this client; nothing of it is used after the call.

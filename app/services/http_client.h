@@ -66,7 +66,7 @@ private:
         bool cutShort = false;
     };
 
-    void finish(Id id, const HttpResponse &response);
+    void finish(Id id, HttpResponse response);
     void onOverdue(Id id);
 
     std::unique_ptr<CurlWorker> m_worker; // started at the first request

@@ -5,6 +5,12 @@
 
 namespace mensurio {
 
+QUrl originOf(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
+                        | QUrl::RemoveUserInfo);
+}
+
 QString certificateProblemText(HttpResponse::CertificateProblem problem)
 {
     using Problem = HttpResponse::CertificateProblem;

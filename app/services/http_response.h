@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 #include <chrono>
 #include <optional>
 
@@ -41,6 +42,9 @@ struct HttpResponse
     std::optional<std::chrono::seconds> retryAfter;
     // The transport's own words for a failure, for the log; never a secret.
     QString detail;
+    // Where the request went: its scheme, host and port, without path or query (so never the
+    // key), for the words of a failure.
+    QUrl origin;
 
     static HttpResponse failedWith(Failure failure, QString detail = {})
     {
@@ -56,6 +60,9 @@ struct HttpResponse
 
 // "it has expired", "it is for another host", ...: what was wrong with a refused certificate.
 QString certificateProblemText(HttpResponse::CertificateProblem problem);
+
+// A request's URL without its path, query, fragment and user name: where it went.
+QUrl originOf(const QUrl &url);
 
 // The seconds of a Retry-After header, given as a number of seconds or as an HTTP date; none for
 // anything else. A date in the past is no wait.

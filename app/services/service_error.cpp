@@ -2,6 +2,7 @@
 
 #include "ascii_word.h"
 #include "google_api_error.h"
+#include "loopback_host.h"
 
 #include <QHash>
 
@@ -119,6 +120,11 @@ QString transportMessage(const QString &service, const HttpResponse &response)
     using Failure = HttpResponse::Failure;
     switch (response.failure) {
     case Failure::unreachable:
+        // A loopback address needs no network: nobody listening there is a local service that
+        // is not running, such as the emulators of a demo build.
+        if (isLoopbackHost(response.origin.host()))
+            return QStringLiteral("The local %1 is not running at %2.")
+                .arg(service, response.origin.authority());
         return QStringLiteral("The %1 cannot be reached: there is no connection.").arg(service);
     case Failure::timedOut:
         return QStringLiteral("The %1 did not answer in time.").arg(service);

@@ -304,7 +304,7 @@ class CrashMatrix : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const CloudConfig config = CloudConfig::fromResources();
+        const CloudConfig config = testCloudConfig();
         authForwarder.setTarget(config.authEmulatorHost);
         storeForwarder.setTarget(config.firestoreEmulatorHost);
         for (HostileServer *forwarder : { &authForwarder, &storeForwarder }) {

@@ -20,8 +20,11 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-(cd "$build" && cpack -G DEB -B "$scratch" > "$scratch/cpack.log") || { cat "$scratch/cpack.log"; fail "cpack"; }
+(cd "$build" && cpack -G DEB -B "$scratch" > "$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; fail "cpack"; }
+grep -i -A 3 'warning' "$scratch/cpack.log" && fail "cpack warns"
 deb=$(ls "$scratch"/mensurio_*.deb)
+# Nothing to run at install or removal: the private library needs no ldconfig.
+dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'inst$|rm$' && fail "the package has maintainer scripts"
 # Every tag lintian knows, pedantic ones too: no error or warning, and the binaries hardened.
 lintian -EvIL +pedantic --tag-display-limit 0 "$deb" > "$scratch/lintian.log" 2> /dev/null || true
 if grep -E '^(E|W): |hardening' "$scratch/lintian.log"; then
@@ -44,7 +47,7 @@ while read -r path; do
     esac
 done < "$scratch/files"
 [[ $(command -v mensurio) == /usr/bin/mensurio ]] || fail "mensurio is not on the PATH"
-readelf -d /usr/lib/mensurio/Mensurio | grep -q 'RUNPATH.*\[\$ORIGIN\]' || fail "no RUNPATH \$ORIGIN"
+readelf -d /usr/lib/mensurio/Mensurio | grep -q 'RUNPATH.*\[\$ORIGIN/lib\]' || fail "no RUNPATH \$ORIGIN/lib"
 
 # It starts from the PATH, draws its first frame and says which accounts it talks to.
 source "$(dirname "$0")/../../tools/lib/virtual_display.sh"
@@ -58,8 +61,11 @@ grep -q '^Accounts: project demo-mensurio, authentication at http://127.0.0.1:90
 for program in mensurio mensurio-convert; do
     page=/usr/share/man/man1/$program.1.gz
     [[ -f $page ]] || fail "no manual page $program(1)"
+    # Read whole first: grep -q ends at its first match, and a page longer than one write of
+    # the pipe's would then fail the pipeline.
+    text=$(zcat "$page" | sed 's/\\-/-/g')
     for option in $("$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
-        zcat "$page" | sed 's/\\-/-/g' | grep -q -- "$option" || fail "$program(1) does not name $option"
+        grep -q -- "$option" <<< "$text" || fail "$program(1) does not name $option"
     done
 done
 

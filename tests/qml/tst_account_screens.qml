@@ -128,7 +128,7 @@ TestCase {
     }
 
     // The address alone is checked, with Submit's messages; a valid one is sent, and without the
-    // services the screen says that there is no connection.
+    // local services the screen says that the account service is not running, and where.
     function test_forgotPasswordChecksTheAddressThenAsks() {
         openLogin()
         const link = findChild(screen(), "passwordResetLink")
@@ -144,8 +144,11 @@ TestCase {
         mouseClick(link)
         tryVerify(() => !screen().form.busy)
         compare(messageUnder("emailField").text, "")
-        compare(transientText(), "The e-mail could not be asked for. The account service cannot "
-                                 + "be reached: there is no connection. Please try again.")
+        const said = transientText()
+        const expected = new RegExp("^The e-mail could not be asked for\\. The local account "
+                                    + "service is not running at 127\\.0\\.0\\.1:[0-9]+\\. "
+                                    + "Please try again\\.$")
+        verify(expected.test(said), said)
     }
 
     function test_onlyTheSignInScreenOffersAPasswordReset() {
@@ -202,9 +205,12 @@ TestCase {
 
     function test_aFailedActionBringsTheFormBackAsItWas_data() {
         return [
-            // The sign-in screen shows the error's own text; the sign-up screen shows none.
-            { tag: "sign-in", title: "Log In", message: /^\[auth\/network-request-failed\] ./ },
-            { tag: "sign-up", title: "Welcome", message: /^$/ },
+            // The sign-in screen shows the error's own text; the sign-up screen its words alone:
+            // here, with the services stopped, that the local one is not running.
+            { tag: "sign-in", title: "Log In",
+              message: /^\[auth\/network-request-failed\] The local account service is not running at ./ },
+            { tag: "sign-up", title: "Welcome",
+              message: /^The local account service is not running at 127\.0\.0\.1:[0-9]+\.$/ },
         ]
     }
 

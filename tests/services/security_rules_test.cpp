@@ -190,6 +190,7 @@ TEST_F(SecurityRules, AUserCreatesOnlyTheDocumentTheAppWrites)
             { "id as null", set("id", { { "nullValue", QJsonValue() } }), 403 },
             { "an id that is another user's uid", setText("id", somebodyElse.uid), 403 },
             { "email as a list", set("email", listOfFive()), 403 },
+            { "another user's address", setText("email", somebodyElse.email), 403 },
             { "an email of 2 characters", setText("email", "a@"), 403 },
             { "an email of 321 characters",
               setText("email", repeated('x', 321 - atExample.size()) + atExample), 403 },
@@ -198,7 +199,10 @@ TEST_F(SecurityRules, AUserCreatesOnlyTheDocumentTheAppWrites)
             { "a username of 321 characters", setText("username", repeated('u', 321)), 403 },
             { "createdAt as a timestamp, not a string",
               set("createdAt", { { "timestampValue", QString(validCreatedAt) } }), 403 },
-            { "createdAt without milliseconds", setText("createdAt", "2024-11-25T08:30:12Z"), 403 },
+            { "createdAt with one digit of the second's fraction",
+              setText("createdAt", "2024-11-25T08:30:12.1Z"), 403 },
+            { "createdAt with nanoseconds", setText("createdAt", "2024-11-25T08:30:12.123456789Z"),
+              403 },
             { "createdAt in month 13", setText("createdAt", "2024-13-25T08:30:12.123Z"), 403 },
             { "createdAt with an offset instead of Z",
               setText("createdAt", "2024-11-25T08:30:12.123+01:00"), 403 },
@@ -213,22 +217,46 @@ TEST_F(SecurityRules, AUserCreatesOnlyTheDocumentTheAppWrites)
         [this](const Change &change) { return write(change); });
 }
 
+// What other clients of the project write is taken as well: the address in another case than
+// the service's, and the time stamp with or without a fraction of a second. Each document is
+// made afresh, then deleted.
+TEST_F(SecurityRules, AUserCreatesTheDocumentAsAnyClientWritesIt)
+{
+    expectWrites(
+        {
+            { "the address in capitals", setText("email", me.email.toUpper()), 200 },
+            { "createdAt without a fraction of a second",
+              setText("createdAt", "2024-11-25T08:30:12Z"), 200 },
+            { "createdAt with microseconds", setText("createdAt", "2024-11-25T08:30:12.123456Z"),
+              200 },
+            { "the document the app writes", none(), 200 },
+        },
+        [this](const Change &change) {
+            const int written = write(change);
+            EXPECT_EQ(status("DELETE", "/users/" + me.uid, Caller::self), 200);
+            return written;
+        });
+}
+
 // A rewrite is held to the same shape and may not move createdAt.
 TEST_F(SecurityRules, AUserRewritesTheDocumentOnlyAsTheAppWritesIt)
 {
     ASSERT_EQ(write(none()), 200);
-    const QString email320 = repeated('e', 320 - 12) + QStringLiteral("@example.com");
+    const QString ownAddressInCapitals = me.email.toUpper();
     expectWrites(
         {
             { "createdAt changed", setText("createdAt", "2024-11-25T08:30:12.124Z"), 403 },
             { "an extra field", setText("units", "metric"), 403 },
             { "id changed to another user's uid", setText("id", somebodyElse.uid), 403 },
-            { "an email of 3 characters and a username of 320",
-              both(setText("email", "a@b"), setText("username", repeated('u', 320))), 200 },
-            { "an email of 320 characters, the same createdAt", setText("email", email320), 200 },
+            { "the address in capitals and a username of 320",
+              both(setText("email", ownAddressInCapitals), setText("username", repeated('u', 320))),
+              200 },
+            { "another user's address, the same createdAt", setText("email", somebodyElse.email),
+              403 },
         },
         [this](const Change &change) { return write(change); });
-    EXPECT_EQ(storedFields().value("email").toObject().value("stringValue").toString(), email320)
+    EXPECT_EQ(storedFields().value("email").toObject().value("stringValue").toString(),
+              ownAddressInCapitals)
         << "a refused request changed the document";
 }
 

@@ -60,6 +60,13 @@ inline QVariantMap userDocument(const QString &uid, const QString &email)
              { "createdAt", QStringLiteral("2024-11-25T08:30:12.123456Z") } };
 }
 
+// The configuration the tests talk to: the compiled one, with the emulators that the environment
+// names in its place, as the app takes them (a suite with services of its own names them there).
+inline CloudConfig testCloudConfig()
+{
+    return CloudConfig::fromResources().withEmulatorHostsFromEnvironment();
+}
+
 inline QString uniqueEmail()
 {
     return QStringLiteral("user-%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128));
@@ -68,8 +75,7 @@ inline QString uniqueEmail()
 // The clients as the app builds them, against the local services, with a cache of their own.
 struct Clients
 {
-    explicit Clients(CloudConfig cloudConfig = CloudConfig::fromResources(),
-                     const QString &cacheFile = {})
+    explicit Clients(CloudConfig cloudConfig = testCloudConfig(), const QString &cacheFile = {})
         : services(std::move(cloudConfig),
                    cacheFile.isEmpty() ? folder.filePath("cache.sqlite") : cacheFile)
     {
@@ -160,7 +166,7 @@ private:
     void authAdmin(const QString &method, const QJsonObject &body);
     static QString compiledAuthEmulatorProject()
     {
-        const auto config = CloudConfig::fromResources();
+        const auto config = testCloudConfig();
         return QStringLiteral("http://%1/emulator/v1/projects/%2")
             .arg(config.authEmulatorHost, config.projectId);
     }
@@ -171,7 +177,7 @@ private:
 
 inline void LocalServices::authAdmin(const QString &method, const QJsonObject &body)
 {
-    const auto config = CloudConfig::fromResources();
+    const auto config = testCloudConfig();
     const QUrl url(QStringLiteral("http://%1/identitytoolkit.googleapis.com/v1/projects/%2/%3")
                        .arg(config.authEmulatorHost, config.projectId, method));
     const auto response
@@ -183,7 +189,7 @@ inline void LocalServices::authAdmin(const QString &method, const QJsonObject &b
 
 inline void LocalServices::writeDocumentAsAdmin(const QString &uid, const QVariantMap &fields)
 {
-    const auto config = CloudConfig::fromResources();
+    const auto config = testCloudConfig();
     const QUrl url(config.firestoreDocumentsUrl() + QStringLiteral("/users/")
                    + QString::fromLatin1(QUrl::toPercentEncoding(uid)));
     const auto typed = fieldsToFirestore(fields, false, nullptr);
@@ -197,7 +203,7 @@ inline void LocalServices::writeDocumentAsAdmin(const QString &uid, const QVaria
 
 inline HttpResponse LocalServices::readDocumentAsAdmin(const QString &uid)
 {
-    const auto config = CloudConfig::fromResources();
+    const auto config = testCloudConfig();
     const QUrl url(config.firestoreDocumentsUrl() + QStringLiteral("/users/")
                    + QString::fromLatin1(QUrl::toPercentEncoding(uid)));
     return send("GET", url, { { "Authorization", "Bearer owner" } }, {});
@@ -218,7 +224,7 @@ inline QJsonArray LocalServices::oobCodesFor(const QString &email)
 
 inline HttpResponse LocalServices::resetPassword(const QString &oobCode, const QString &newPassword)
 {
-    const auto config = CloudConfig::fromResources();
+    const auto config = testCloudConfig();
     const QJsonObject body { { "oobCode", oobCode }, { "newPassword", newPassword } };
     return send("POST", config.identityToolkitUrl("accounts:resetPassword"),
                 { { "Content-Type", "application/json" } }, QJsonDocument(body).toJson());

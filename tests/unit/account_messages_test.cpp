@@ -29,13 +29,13 @@ TEST(AccountMessages, SignInSaysWhatTheServiceRefused)
         EXPECT_EQ(signInFailureMessage(error), message) << error.code.toStdString();
 }
 
-TEST(AccountMessages, SignUpSaysWhatTheServiceRefusedOrNothing)
+TEST(AccountMessages, SignUpSaysWhatTheServiceRefusedOrWhyItWasNotReachedOrNothing)
 {
     const std::vector<std::pair<ServiceError, QString>> cases = {
         { auth("weak-password"), "The password provided is too weak." },
         { auth("email-already-in-use"), "The account already exists. Kindly login." },
         { auth("invalid-email"), "" },
-        { auth("network-request-failed"), "" },
+        { auth("network-request-failed"), "The service's own words." },
         { auth("wrong-password"), "" },
     };
     for (const auto &[error, message] : cases)

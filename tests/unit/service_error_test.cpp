@@ -127,6 +127,13 @@ HttpResponse withRetryAfter(HttpResponse response, std::chrono::seconds wait)
     return response;
 }
 
+HttpResponse unreachableAt(const char *origin)
+{
+    HttpResponse response = failed(Failure::unreachable);
+    response.origin = QUrl(QLatin1String(origin));
+    return response;
+}
+
 HttpResponse refusedCertificate(HttpResponse::CertificateProblem problem)
 {
     HttpResponse response = failed(Failure::certificateRefused);
@@ -154,6 +161,15 @@ TEST(ServiceError, EachCauseHasItsOwnWords)
           "issued it." },
         { failed(Failure::unreachable), "network-request-failed",
           "The account service cannot be reached: there is no connection." },
+        { unreachableAt("https://identitytoolkit.googleapis.com"), "network-request-failed",
+          "The account service cannot be reached: there is no connection." },
+        // Nobody listens on a loopback address: a local service, such as an emulator, is down.
+        { unreachableAt("http://127.0.0.1:9099"), "network-request-failed",
+          "The local account service is not running at 127.0.0.1:9099." },
+        { unreachableAt("http://[::1]:9199"), "network-request-failed",
+          "The local account service is not running at [::1]:9199." },
+        { unreachableAt("http://localhost:9099"), "network-request-failed",
+          "The local account service is not running at localhost:9099." },
         { failed(Failure::timedOut), "network-request-failed",
           "The account service did not answer in time." },
         { failed(Failure::tooLarge), "network-request-failed",
@@ -175,6 +191,8 @@ TEST(ServiceError, EachCauseHasItsOwnWords)
     }
     EXPECT_EQ(storeError(failed(Failure::timedOut)).message,
               "The document service did not answer in time.");
+    EXPECT_EQ(storeError(unreachableAt("http://127.0.0.1:8080")).message,
+              "The local document service is not running at 127.0.0.1:8080.");
     EXPECT_EQ(storeError(withRetryAfter(answer(503, ""), std::chrono::seconds(5))).message,
               "The server answered with HTTP status 503. Please try again in 5 seconds.");
 }

@@ -1,4 +1,6 @@
-# Sourced by tools/run and tools/test: installs what a fresh Debian 12 machine lacks.
+# shellcheck shell=bash disable=SC2034 # the lists are for the scripts that source this
+# Sourced by tools/run, tools/test and tools/package: installs what a fresh Debian 12 machine
+# lacks.
 
 # Debian packages, in two lists; "package:command" is needed only when the command is not
 # already on the PATH from elsewhere. What building and running the app need, the local account
@@ -16,7 +18,7 @@ MENSURIO_BUILD_PACKAGES=(
 MENSURIO_TEST_PACKAGES=(
     qml6-module-qttest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     libxcb-damage0-dev libxcb-xtest0-dev gnome-keyring gcr libsecret-tools dbus faketime
-    libatspi2.0-dev at-spi2-core openbox weston x11-utils xdotool wmctrl
+    libatspi2.0-dev at-spi2-core dbus-x11 openbox weston x11-utils xdotool wmctrl
     lintian appstream desktop-file-utils python3-pil imagemagick qt6-wayland
     locales bc xvfb xdg-desktop-portal xdg-desktop-portal-gtk gsettings-desktop-schemas
     nginx-light python3-h2 python3-cryptography openssl iproute2 util-linux
@@ -33,6 +35,18 @@ mensurio_missing_packages() {
     done
 }
 
+# mensurio_as_root COMMAND: the line that runs the command as root on this machine: as it is for
+# root, with sudo where there is one, and otherwise with su, which asks for root's password.
+mensurio_as_root() {
+    if [[ $(id -u) -eq 0 ]]; then
+        echo "$1"
+    elif command -v sudo > /dev/null; then
+        echo "sudo $1"
+    else
+        echo "su -c '$1'"
+    fi
+}
+
 # mensurio_install_packages PACKAGE...: installs those of them that are missing.
 mensurio_install_packages() {
     local missing
@@ -41,7 +55,7 @@ mensurio_install_packages() {
     if [[ $(id -u) -ne 0 ]]; then
         echo "Missing Debian packages: ${missing[*]}" >&2
         echo "Install them as root and run this again:" >&2
-        echo "  sudo apt-get install ${missing[*]}" >&2
+        echo "  $(mensurio_as_root "apt-get install ${missing[*]}")" >&2
         exit 1
     fi
     echo "Installing ${missing[*]}"
