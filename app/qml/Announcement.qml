@@ -19,6 +19,9 @@ Item {
     width: 1
     height: 1
     visible: false
+    // Hidden with its screen, it stays hidden: a screen that comes back does not say again what
+    // it said before it was covered.
+    onVisibleChanged: if (!visible) announcement.visible = false
     Accessible.role: Accessible.Notification
     Accessible.name: text
 

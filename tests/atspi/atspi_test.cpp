@@ -337,10 +337,11 @@ protected:
             return password && password.has(ATSPI_STATE_SHOWING);
         }));
     }
+    // On the one that shows, as a screen reader acts: screens below the top one are in the tree.
     void act(AtspiRole role, const std::string &name, const char *action)
     {
         Element element;
-        ASSERT_TRUE(waitFor([&] { return bool(element = find(role, name)); })) << name;
+        ASSERT_TRUE(waitFor([&] { return bool(element = findShowing(role, name)); })) << name;
         ASSERT_TRUE(element.act(action)) << name << ": no " << action;
     }
 
@@ -675,7 +676,7 @@ protected:
     void openDrawer()
     {
         act(ATSPI_ROLE_PUSH_BUTTON, "Settings", "Press");
-        ASSERT_TRUE(waitFor([&] { return bool(find(ATSPI_ROLE_PANEL, "Account")); }));
+        ASSERT_TRUE(waitFor([&] { return bool(findShowing(ATSPI_ROLE_PANEL, "Account")); }));
     }
 };
 
@@ -691,7 +692,7 @@ TEST_F(AccountsOnTheBus, EachStepIsSaidAndTheKeysGoWhereTheyShould)
     // The address is the first thing the open drawer reads, and the header is no button now.
     ASSERT_NO_FATAL_FAILURE(openDrawer());
     EXPECT_TRUE(waitFor([&] { return focusedName() == "Signed in as " + email; })) << focusedName();
-    EXPECT_FALSE(find(ATSPI_ROLE_PUSH_BUTTON, "Login / Signup"));
+    EXPECT_FALSE(findShowing(ATSPI_ROLE_PUSH_BUTTON, "Login / Signup"));
     for (const Element &button : all(ATSPI_ROLE_PUSH_BUTTON))
         EXPECT_FALSE(button.has(ATSPI_STATE_READ_ONLY)) << button.name();
 
