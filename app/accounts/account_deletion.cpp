@@ -63,11 +63,6 @@ void AccountDeletion::runWithPassword(const QString &password, Finished finished
         gone(*deletion);
         return;
     }
-    if (const Result<Done> noted = PendingDeletion::write(*deletion); !noted.ok()) {
-        finish(Outcome::stopped,
-               QStringLiteral("Nothing was deleted: %1").arg(noted.error().toString()));
-        return;
-    }
     m_cloud.auth().signInWithEmailAndPassword(
         deletion->email, password, this,
         [this, deletion = *deletion](const Result<UserCredential> &signedIn) {
@@ -115,6 +110,13 @@ void AccountDeletion::signedInAgain(const PendingDeletion &deletion,
         return;
     }
     m_cloud.auth().confirmSession(); // the same account, signed in afresh
+    // Noted only now that the password has proven the person's: the next start finishes a noted
+    // deletion with the kept session, unasked, which a wrong password must never lead to.
+    if (const Result<Done> noted = PendingDeletion::write(deletion); !noted.ok()) {
+        finish(Outcome::stopped,
+               QStringLiteral("Nothing was deleted: %1").arg(noted.error().toString()));
+        return;
+    }
     deleteDocumentAndAccount(deletion);
 }
 

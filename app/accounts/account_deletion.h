@@ -8,13 +8,13 @@
 
 namespace mensurio {
 
-// Deletes an account in an order that running it again always finishes: note the deletion on
-// this device, sign in again with the password (the service deletes an account only after a
-// recent sign-in), delete the user's document, delete the account, then remove what the device
-// keeps of it, and the note last. Never the account first: its document would be left to nobody
-// who may delete it. A document or an account that is gone already counts as deleted, so a step
-// whose answer was lost, or a deletion cut short, is finished by running it again: the next start
-// does, from the note.
+// Deletes an account in an order that running it again always finishes: sign in again with the
+// password (the service deletes an account only after a recent sign-in, and only a password that
+// proves the person's may start a deletion), note the deletion on this device, delete the user's
+// document, delete the account, then remove what the device keeps of it, and the note last. Never
+// the account first: its document would be left to nobody who may delete it. A document or an
+// account that is gone already counts as deleted, so a step whose answer was lost, or a deletion
+// cut short, is finished by running it again: the next start does, from the note.
 class AccountDeletion : public QObject
 {
     Q_OBJECT
@@ -34,7 +34,7 @@ public:
     // signed-in one.
     static std::optional<PendingDeletion> target(const AuthClient &auth);
 
-    // Notes the deletion unless it is under way, signs in again with the password and deletes:
+    // Signs in again with the password, notes the deletion unless it is under way, and deletes:
     // the target's account, or the chosen one (which no session may show, such as one whose
     // document cannot be shown) when no other deletion is under way.
     void runWithPassword(const QString &password, Finished finished,

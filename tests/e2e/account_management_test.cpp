@@ -101,6 +101,30 @@ TEST_F(AccountManagementTest, AFailedStepStopsTheDeletionAndRunningItAgainFinish
     EXPECT_EQ(signIn.error().code, "user-not-found");
 }
 
+// A wrong password starts no deletion: after it, Cancel and a restart leave the account as it
+// was, with no deletion under way for the next start to finish unasked.
+TEST_F(AccountManagementTest, AWrongPasswordLeavesNoDeletionUnderWay)
+{
+    const QString email = uniqueEmail();
+    const User user = accountWithDocument(email);
+    resume();
+    ASSERT_TRUE(waitFor([&] { return converterOf(top())->isLogin(); }));
+    ASSERT_NO_FATAL_FAILURE(openDeleteAccount());
+    ASSERT_NO_FATAL_FAILURE(confirmDeletion("Wrong123!x"));
+    EXPECT_EQ(transientMessage(), "Wrong password provided for that user.");
+    EXPECT_EQ(PendingDeletion::read(), std::nullopt);
+    click(top()->findChild<QQuickItem *>("cancelButton"));
+    ASSERT_TRUE(waitFor([&] { return settled() && depth() == 1; }));
+
+    restartApp();
+    ASSERT_TRUE(waitFor([&] { return settled(); }));
+    EXPECT_EQ(depth(), 1) << "the next start asks to finish a deletion";
+    EXPECT_EQ(PendingDeletion::read(), std::nullopt);
+    EXPECT_EQ(services.readDocumentAsAdmin(user.uid).status, 200);
+    Clients elsewhere;
+    EXPECT_TRUE(elsewhere.signIn(email, password).ok());
+}
+
 // Cancel, and Escape, leave the account as it was.
 TEST_F(AccountManagementTest, CancelLeavesTheAccountAlone)
 {
