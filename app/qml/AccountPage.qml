@@ -39,14 +39,14 @@ FormPage {
         target: page.form
         function onValidated() { page.focusFirstInvalidField() }
         function onBusyChanged() {
-            if (!page.form.busy && page.StackView.status === StackView.Active)
+            if (!page.form.busy && page.onTop)
                 emailField.focusInput()
         }
-        // A new converter screen takes this screen's place, unless it is no longer shown. By
+        // A new converter screen takes this screen's place, unless it is no longer on top. By
         // its address: a component declared in this screen would go with this screen, and the
         // new converter screen, made in its context, would break with it.
         function onFinished(userEmail) {
-            if (page.StackView.status === StackView.Active)
+            if (page.onTop)
                 page.StackView.view.replace(page, Qt.resolvedUrl("ConvertPage.qml"),
                                             { signedInEmail: userEmail })
         }

@@ -46,7 +46,7 @@ FormPage {
         }
         function onDeleted(message) {
             page.converter.showAccountDeleted(message)
-            if (page.StackView.status !== StackView.Active)
+            if (!page.onTop)
                 return
             if (page.home)
                 page.StackView.view.pop(page.home)

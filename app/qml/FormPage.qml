@@ -17,6 +17,9 @@ Page {
     default property alias content: column.data
 
     function back() { StackView.view.pop() }
+    // Whether this screen is the top one, shown or still sliding in: an action that ends while
+    // it slides in (a quick service, a form filled at once) goes on from it all the same.
+    readonly property bool onTop: StackView.view !== null && StackView.view.currentItem === page
 
     // Whether one of this screen's controls has the keys already, given them while the screen
     // was still sliding in: then it does not take them back to its first field.

@@ -70,6 +70,29 @@ TEST_F(AccountScreensTest, SigningUpWritesTheDocumentAndTheProfileAndShowsANewCo
     EXPECT_EQ(converter->userEmail(), email);
 }
 
+// A form sent while its screen still slides in (Return at once, a filled-in form) and answered
+// before the slide ends goes on to the converter all the same, instead of staying busy for good.
+TEST_F(AccountScreensTest, ASignUpAnsweredWhileItsScreenSlidesInShowsTheConverter)
+{
+    ASSERT_NO_FATAL_FAILURE(openLogin());
+    const int below = depth();
+    click(top()->findChild<QQuickItem *>("link"));
+    ASSERT_TRUE(waitFor([&] { return depth() == below + 1; }));
+    ASSERT_FALSE(settled()) << "the sign-up screen was in place before the form was sent";
+    QPointer<AccountForm> form = formOf(top());
+    ASSERT_NE(form, nullptr);
+    const QString email = "Quick." + QUuid::createUuid().toString(QUuid::Id128) + "@Example.com";
+    form->setEmail(email);
+    form->setPassword(password);
+    form->submit();
+
+    ASSERT_TRUE(waitFor([&] { return settled() && (!form || !form->busy()); }, 30s))
+        << "still busy";
+    ConvertPageModel *converter = converterOf(top());
+    ASSERT_NE(converter, nullptr) << "the sign-up screen stayed";
+    EXPECT_EQ(converter->userEmail(), email);
+}
+
 // The second sign-in starts from the converter screen that the first one left on top.
 TEST_F(AccountScreensTest, SigningInTwiceFromTheConverterOnTop)
 {

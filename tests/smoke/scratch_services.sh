@@ -3,8 +3,8 @@
 # This user's cache, read when sourced: before a test points MENSURIO_CACHE_DIR at its scratch.
 user_cache=${MENSURIO_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/mensurio}
 
-# A port nobody answers on.
-closed_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+# A port nobody answers on, and that no outgoing connection takes before a service listens there.
+closed_port() { "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/free_ports.py" 1; }
 
 # Sets installs to this user's firebase-tools installs, or skips the test (77) when there is none.
 find_user_firebase_tools() {

@@ -11,9 +11,9 @@ repo=${1:?usage: with_own_services.sh REPO -- COMMAND...}
 [[ ${2:-} == -- ]] || { echo "usage: with_own_services.sh REPO -- COMMAND..." >&2; exit 2; }
 shift 2
 
-free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 state=$(mktemp -d)
-export MENSURIO_SERVICES_DIR=$state MENSURIO_AUTH_PORT=$(free_port) MENSURIO_FIRESTORE_PORT=$(free_port)
+ports=($("$repo/tools/lib/free_ports.py" 2))
+export MENSURIO_SERVICES_DIR=$state MENSURIO_AUTH_PORT=${ports[0]} MENSURIO_FIRESTORE_PORT=${ports[1]}
 trap '"$repo/tools/services" stop > /dev/null; rm -rf "$state"' EXIT
 "$repo/tools/services" start > "$state/start.log" 2>&1 || { cat "$state/start.log" >&2; exit 1; }
 FIREBASE_AUTH_EMULATOR_HOST=127.0.0.1:$MENSURIO_AUTH_PORT \
