@@ -1,15 +1,19 @@
 // How long any X11 program takes to show a tap, seen from outside it: sends a tap through the
 // XTest extension (a key pressed and released, or a click at a point of the window) and waits
-// for the first drawing into the window after it, which the Damage extension reports. The same
-// yardstick for every program, whatever its toolkit; the program must draw only when tapped
-// (no blinking cursor), or the figure is that of its drawing instead.
+// for the first drawing into the window after it that changes what the window shows: the Damage
+// extension reports each drawing, and the window's picture is compared with the one before the
+// tap (a toolkit may draw what was there already, such as a dim layer that has not begun to fade
+// in). The same yardstick for every program, whatever its toolkit; the program must draw only
+// when tapped (no blinking cursor), or the figure is that of its drawing instead.
 //
-// Usage: mensurio_tap_probe WINDOW_ID key KEYSYM TAPS
-//        mensurio_tap_probe WINDOW_ID click X Y TAPS
-// Prints one line: the median and the longest time in milliseconds, and how many taps showed.
+// Usage: mensurio_tap_probe WINDOW_ID key KEYSYM TAPS [--undo-key KEYSYM]
+//        mensurio_tap_probe WINDOW_ID click X Y TAPS [--undo-key KEYSYM]
+// With --undo-key, that key is typed after each tap has shown, unmeasured: a tap that opens a
+// panel is then measured on every opening, the panel closed in between.
+// Prints one line: each tap's time in milliseconds, in order, "-" for one that showed nothing.
 
-#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -57,12 +61,51 @@ public:
         xcb_damage_create(m_connection, m_damage, m_window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
     }
 
-    // Milliseconds from the tap to the window's first drawing after it, if it drew within 2 s;
-    // none either when the window never went quiet before it.
+    // Milliseconds from the tap to the window's first drawing after it that changed its picture,
+    // if there was one within 2 s; none either when the window never went quiet before it.
     std::optional<double> measure(const Tap &tap)
     {
         if (!settle())
             return std::nullopt;
+        const std::vector<uint8_t> before = picture();
+        send(tap);
+        const Clock::time_point tapped = Clock::now();
+        while (waitForDamage(tapped + 2s)) {
+            const Clock::time_point drawn = Clock::now();
+            if (picture() != before)
+                return std::chrono::duration<double, std::milli>(drawn - tapped).count();
+        }
+        return std::nullopt;
+    }
+
+    // A tap whose drawing is not measured, once the window has finished drawing the last one.
+    void sendWhenSettled(const Tap &tap)
+    {
+        settle();
+        send(tap);
+    }
+
+private:
+    // The pixels that the window shows now.
+    std::vector<uint8_t> picture() const
+    {
+        const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(
+            m_connection, xcb_get_geometry(m_connection, m_window), nullptr));
+        if (!geometry)
+            return {};
+        const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+            m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, 0, 0,
+                          geometry->width, geometry->height, ~0U),
+            nullptr));
+        if (!image)
+            return {};
+        const uint8_t *pixels = xcb_get_image_data(image.get());
+        return { pixels, pixels + xcb_get_image_data_length(image.get()) };
+    }
+
+    void send(const Tap &tap)
+    {
         const auto [x, y] = rootPosition(tap);
         if (!tap.key)
             xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, XCB_NONE, x,
@@ -75,13 +118,8 @@ public:
         // The round trip makes sure the server has taken the tap before the clock starts.
         const Reply<xcb_get_input_focus_reply_t> roundTrip(
             xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
-        const Clock::time_point tapped = Clock::now();
-        if (!waitForDamage(tapped + 2s))
-            return std::nullopt;
-        return std::chrono::duration<double, std::milli>(Clock::now() - tapped).count();
     }
 
-private:
     // Lets the window finish what it draws on its own (the last tap's effects), then forgets it:
     // true once 150 ms pass without drawing, false if that does not happen within 2 s (a window
     // that draws all the time, whose taps cannot be told apart).
@@ -168,8 +206,8 @@ long long wholeNumber(const std::string &text)
 
 int usage()
 {
-    std::fputs("usage: mensurio_tap_probe WINDOW_ID key KEYSYM TAPS\n"
-               "       mensurio_tap_probe WINDOW_ID click X Y TAPS\n",
+    std::fputs("usage: mensurio_tap_probe WINDOW_ID key KEYSYM TAPS [--undo-key KEYSYM]\n"
+               "       mensurio_tap_probe WINDOW_ID click X Y TAPS [--undo-key KEYSYM]\n",
                stderr);
     return 2;
 }
@@ -178,7 +216,12 @@ int usage()
 
 int main(int argc, char *argv[])
 {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::optional<std::string> undoKeysym;
+    if (arguments.size() > 2 && arguments[arguments.size() - 2] == "--undo-key") {
+        undoKeysym = arguments.back();
+        arguments.resize(arguments.size() - 2);
+    }
     const bool key = arguments.size() == 4 && arguments[1] == "key";
     const bool click = arguments.size() == 5 && arguments[1] == "click";
     if (!key && !click)
@@ -195,6 +238,7 @@ int main(int argc, char *argv[])
     }
     xcb_window_t window = 0;
     Tap tap;
+    Tap undo;
     int taps = 0;
     try {
         window = static_cast<xcb_window_t>(wholeNumber(arguments[0]));
@@ -205,24 +249,29 @@ int main(int argc, char *argv[])
             tap.y = static_cast<int16_t>(wholeNumber(arguments[3]));
         }
         taps = static_cast<int>(wholeNumber(arguments.back()));
+        if (undoKeysym)
+            undo.key = keycodeOf(connection, static_cast<xcb_keysym_t>(wholeNumber(*undoKeysym)));
     } catch (const std::logic_error &) { // not a number, or out of range
         return usage();
     }
-    if (key && !tap.key) {
+    if ((key && !tap.key) || (undoKeysym && !undo.key)) {
         std::fputs("mensurio_tap_probe: no key types that keysym\n", stderr);
         return 1;
     }
 
     Probe probe(connection, window);
-    std::vector<double> times;
+    bool anyShown = false;
     for (int i = 0; i < taps; ++i) {
-        if (const std::optional<double> ms = probe.measure(tap))
-            times.push_back(*ms);
+        const std::optional<double> ms = probe.measure(tap);
+        if (ms)
+            std::printf(i == 0 ? "%.1f" : " %.1f", *ms);
+        else
+            std::fputs(i == 0 ? "-" : " -", stdout);
+        anyShown = anyShown || ms;
+        if (undoKeysym)
+            probe.sendWhenSettled(undo);
     }
-    std::sort(times.begin(), times.end());
-    const double median = times.empty() ? 0 : times[times.size() / 2];
-    const double longest = times.empty() ? 0 : times.back();
-    std::printf("%.1f %.1f %zu\n", median, longest, times.size());
+    std::puts("");
     xcb_disconnect(connection);
-    return times.empty() ? 1 : 0;
+    return anyShown ? 0 : 1;
 }

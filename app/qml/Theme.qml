@@ -32,6 +32,8 @@ QtObject {
     readonly property color buttonShadow: "#40000000"
     readonly property color scrollMark: highContrast ? "#767676" : "#BDBDBD"
     readonly property color scrim: "#52000000"
+    // Behind the unit picker: the dim of the app's style, drawn by the converter itself.
+    readonly property color pickerScrim: "#99303030"
     readonly property color messageBar: "#323232"
     // Dark blue: it stands out on the white and on the accent colour alike.
     readonly property color focusRing: "#1565C0"

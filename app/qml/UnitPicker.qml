@@ -1,12 +1,13 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Mensurio
 
 // A wheel of the category's units in a panel that slides up from the bottom. Every unit the
 // person turns the wheel to is reported at once; a click outside, Escape or Return closes it and
 // changes nothing more. To assistive tools it is a dialog named by its title, which it does not
-// show.
-Dialog {
+// show. Built on the controls' templates, as the converter screen is, so that its first opening
+// loads no style and shows at once.
+T.Dialog {
     id: picker
 
     // The units and the category of the row, as they were when it opened: the wheel never
@@ -32,7 +33,7 @@ Dialog {
         wheel.turnedByPerson = false
     }
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     width: parent ? parent.width : 0
     height: Theme.pickerHeight
     y: parent ? parent.height - height : 0
@@ -47,8 +48,10 @@ Dialog {
     padding: 12
     topPadding: 6
     bottomPadding: 0
-    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    closePolicy: T.Popup.CloseOnPressOutside | T.Popup.CloseOnEscape
     background: Rectangle { color: Theme.paper }
+    // Dimmed at once: the first frame after the press shows the picker coming.
+    T.Overlay.modal: Rectangle { color: Theme.pickerScrim }
 
     enter: Transition {
         NumberAnimation { property: "y"; from: picker.parent.height; to: picker.parent.height - picker.height; duration: 200; easing.type: Easing.OutCubic }
@@ -79,7 +82,7 @@ Dialog {
                 wheel.currentItem.forceActiveFocus()
         }
 
-        Tumbler {
+        T.Tumbler {
             id: wheel
             objectName: "wheel"
             property bool turnedByPerson: false
@@ -95,6 +98,16 @@ Dialog {
             focusPolicy: Qt.NoFocus
             Accessible.ignored: true // the list above stands for it
 
+            // The wheel's view: a list that does not wrap, its current unit held at the centre.
+            contentItem: ListView {
+                model: wheel.model
+                delegate: wheel.delegate
+                clip: true
+                snapMode: ListView.SnapToItem
+                highlightRangeMode: ListView.StrictlyEnforceRange
+                preferredHighlightBegin: (height - Theme.pickerItemHeight) / 2
+                preferredHighlightEnd: (height + Theme.pickerItemHeight) / 2
+            }
             delegate: Text {
                 required property string modelData
                 required property int index
@@ -103,8 +116,8 @@ Dialog {
                 verticalAlignment: Text.AlignVCenter
                 font.pixelSize: Theme.valueSize
                 color: Theme.ink
-                scale: Math.abs(Tumbler.displacement) < 0.5 ? Theme.pickerMagnification : 1.0
-                opacity: 1.0 - Theme.wheelFade * Math.abs(Tumbler.displacement)
+                scale: Math.abs(T.Tumbler.displacement) < 0.5 ? Theme.pickerMagnification : 1.0
+                opacity: 1.0 - Theme.wheelFade * Math.abs(T.Tumbler.displacement)
                                / (wheel.visibleItemCount / 2 + 1)
                 Accessible.role: Accessible.ListItem
                 Accessible.name: modelData
