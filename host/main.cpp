@@ -20,6 +20,9 @@
 #include <QJsonObject>
 #include <QQuickView>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -48,6 +51,27 @@ void closeAfterFirstFrame(QQuickView &window)
     });
 }
 
+// Every thread allocates from the one arena of the main thread. None of them allocates often
+// enough beside another to wait on it, and an arena of each thread's own (glibc makes one for each
+// thread that allocates, up to eight a core) keeps pages that no other thread can use.
+void useOneMemoryArena()
+{
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
+// The picture that X window managers draw beside the title and in their task switchers, at 64
+// pixels (decoded at once, as every size given is); a desktop finds the larger ones in the icon
+// theme through the desktop entry's icon name. On macOS the bundle's icon is the Dock's, at every
+// size, and a window icon would replace it.
+void setWindowIcon()
+{
+#ifndef Q_OS_MACOS
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/host/icons/mensurio-64.png")));
+#endif
+}
+
 void nameApplication()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Mensurio"));
@@ -59,6 +83,7 @@ void nameApplication()
 
 int main(int argc, char *argv[])
 {
+    useOneMemoryArena();
     if (mensurio::asksForTextOnly(argc, argv)) {
         const QCoreApplication application(argc, argv);
         nameApplication();
@@ -88,8 +113,8 @@ int main(int argc, char *argv[])
     case mensurio::SingleInstance::HandOver::none:
         break;
     }
-    // The picture of the desktop's icons, and the desktop entry that window managers match.
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/host/icons/mensurio-256.png")));
+    // The desktop entry that window managers match, and that names the icon.
+    setWindowIcon();
     QGuiApplication::setDesktopFileName(QStringLiteral("org.mensurio.Mensurio"));
     const bool smokeTest = commandLine.smokeTest;
     mensurio::useRendererForThisRun(commandLine.renderer);
