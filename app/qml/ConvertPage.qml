@@ -49,7 +49,6 @@ T.Page {
             contentHeight: Math.max(height, content.implicitHeight + 2 * Theme.pageMargin)
             interactive: contentHeight > height
             boundsBehavior: Flickable.StopAtBounds
-            T.ScrollIndicator.vertical: ScrollMark {}
 
             Column {
                 id: content
@@ -62,7 +61,7 @@ T.Page {
                     width: parent.width
                     height: Math.max(title.implicitHeight, settingsButton.implicitHeight)
 
-                    T.Label {
+                    Text {
                         id: title
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Mensurio"
@@ -119,6 +118,7 @@ T.Page {
                 }
             }
         }
+        ScrollMark { flickable: scroller }
     }
 
     // Made on first use, by its address: its type is compiled when the drawer first opens, not

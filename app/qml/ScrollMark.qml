@@ -1,35 +1,35 @@
 import QtQuick
-import QtQuick.Templates as T
+import Mensurio
 
-// A thin bar at the edge of a scrolling view that shows where the view is while it moves, and
-// fades out after. It is only a picture: assistive tools do not see it.
-T.ScrollIndicator {
-    id: indicator
+// A thin bar at the right edge of a scrolling view that shows where the view is while it moves,
+// and fades out after; none while the whole content shows. It is only a picture, which assistive
+// tools do not see.
+Rectangle {
+    id: mark
 
-    implicitWidth: implicitContentWidth + leftPadding + rightPadding
-    implicitHeight: implicitContentHeight + topPadding + bottomPadding
-    padding: 2
-    Accessible.ignored: true
+    required property Flickable flickable
+    readonly property real inset: 2
+    readonly property real track: flickable.height - 2 * inset
 
-    contentItem: Rectangle {
-        implicitWidth: 2
-        implicitHeight: 2
-        color: Theme.scrollMark
-        visible: indicator.size < 1.0
-        opacity: 0.0
+    x: flickable.x + flickable.width - width - inset
+    y: flickable.y + inset + flickable.visibleArea.yPosition * track
+    width: 2
+    height: flickable.visibleArea.heightRatio * track
+    visible: flickable.visibleArea.heightRatio < 1.0
+    color: Theme.scrollMark
+    opacity: 0.0
 
-        states: State {
-            name: "active"
-            when: indicator.active
-            PropertyChanges { indicator.contentItem.opacity: 0.75 }
-        }
-        // Shown at once; gone a moment after the view stops.
-        transitions: Transition {
-            from: "active"
-            SequentialAnimation {
-                PauseAnimation { duration: 450 }
-                NumberAnimation { target: indicator.contentItem; property: "opacity"; duration: 200; to: 0.0 }
-            }
+    states: State {
+        name: "active"
+        when: mark.flickable.movingVertically
+        PropertyChanges { mark.opacity: 0.75 }
+    }
+    // Shown at once; gone a moment after the view stops.
+    transitions: Transition {
+        from: "active"
+        SequentialAnimation {
+            PauseAnimation { duration: 450 }
+            NumberAnimation { target: mark; property: "opacity"; duration: 200; to: 0.0 }
         }
     }
 }

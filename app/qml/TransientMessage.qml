@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 
 // The screen's own place for short messages, at its bottom: a dark bar that shows one message
 // for a few seconds. A new message takes the place of the one shown.
@@ -27,7 +26,7 @@ Rectangle {
     Accessible.role: Accessible.Notification
     Accessible.name: label.text
 
-    T.Label {
+    Text {
         id: label
         objectName: "transientMessageText"
         anchors.fill: parent
