@@ -34,6 +34,8 @@ Row {
             readonly property bool selected: control.category === modelData.category
 
             objectName: "segment " + modelData.label
+            // The window's focus ring follows its round ends.
+            readonly property real focusRingRadius: height / 2
             width: control.width / 2
             height: Theme.segmentHeight
             text: modelData.label
@@ -69,10 +71,6 @@ Row {
                 font.pixelSize: Theme.valueSize
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-            }
-            FocusRing {
-                shown: segment.visualFocus
-                innerRadius: height / 2
             }
         }
     }

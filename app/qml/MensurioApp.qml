@@ -16,6 +16,20 @@ Item {
         onActivated: app.Window.window.close()
     }
 
+    // The ring round the control that Tab brought the keys to, for the controls that give its
+    // corner radius (focusRingRadius): one for the window, which goes to that control, rather
+    // than one in every button, of which only one is ever shown.
+    FocusRing {
+        readonly property Item target: app.Window.activeFocusItem
+        readonly property bool wanted: target !== null && target.visualFocus === true
+                                       && target.focusRingRadius !== undefined
+
+        // Round the control's background where it has one (a button may be inset in it).
+        parent: wanted ? (target.background ? target.background : target) : app
+        shown: wanted
+        innerRadius: wanted ? target.focusRingRadius : 0
+    }
+
     T.StackView {
         id: navigator
         objectName: "navigator"

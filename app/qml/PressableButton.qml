@@ -2,13 +2,13 @@ import QtQuick
 import QtQuick.Templates as T
 
 // A button that a keyboard and an assistive tool press just as a click does. Tab gives it the
-// focus and a ring shows it; a click does not, so a value field keeps the focus while its keys
-// are clicked. Space, Return and Enter press it, and so does a screen reader's Press action,
+// focus and the window's ring shows it (MensurioApp); a click does not, so a value field keeps
+// the focus while its keys are clicked. Space, Return and Enter press it, and so does a screen reader's Press action,
 // all through the one clicked signal.
 T.AbstractButton {
     id: button
 
-    // The corner radius of the ring, to follow the button's own shape.
+    // The corner radius of the focus ring, to follow the button's own shape.
     property real focusRingRadius: 0
     // Shown while the pointer rests on the button: what a button that shows only a glyph does.
     property string toolTip: ""
@@ -29,10 +29,4 @@ T.AbstractButton {
 
     // Whatever the platform's hover setting, which turns the control's own off.
     HoverHandler { id: pointer }
-
-    FocusRing {
-        anchors.fill: button.background ? button.background : button
-        shown: button.visualFocus
-        innerRadius: button.focusRingRadius
-    }
 }
