@@ -93,11 +93,11 @@ private:
             m_connection, xcb_get_geometry(m_connection, m_window), nullptr));
         if (!geometry)
             return {};
-        const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-            m_connection,
-            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, 0, 0,
-                          geometry->width, geometry->height, ~0U),
-            nullptr));
+        const Reply<xcb_get_image_reply_t> image(
+            xcb_get_image_reply(m_connection,
+                                xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, 0,
+                                              0, geometry->width, geometry->height, ~0U),
+                                nullptr));
         if (!image)
             return {};
         const uint8_t *pixels = xcb_get_image_data(image.get());
