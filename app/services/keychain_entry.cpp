@@ -1,8 +1,9 @@
 #include "keychain_entry.h"
 
+#include "keychain_jobs.h"
+
 #include <QTimer>
 #include <memory>
-#include <qt6keychain/keychain.h>
 #include <utility>
 #ifdef MENSURIO_SECRET_SERVICE
 #include <QDBusConnection>
@@ -17,15 +18,11 @@ namespace {
 
 const QString keychainService = QStringLiteral("keychain");
 
-ServiceError keychainError(const QKeychain::Job &job)
+ServiceError keychainError(const KeychainAnswer &answer)
 {
-    switch (job.error()) {
-    case QKeychain::AccessDeniedByUser:
-    case QKeychain::AccessDenied:
-        return { keychainService, QStringLiteral("access-denied"), job.errorString() };
-    default:
-        return { keychainService, QStringLiteral("unavailable"), job.errorString() };
-    }
+    if (answer.outcome == KeychainAnswer::Outcome::accessDenied)
+        return { keychainService, QStringLiteral("access-denied"), answer.message };
+    return { keychainService, QStringLiteral("unavailable"), answer.message };
 }
 
 ServiceError lockedError()
@@ -64,10 +61,10 @@ void whetherLocked(QObject *context, std::function<void(bool)> done)
 }
 
 // Starts the job and hands its outcome to done once: when outcome gives it, after the job has
-// finished, or as a timeout when it has not come in time (if there is one); neither once context
-// is gone. The job deletes itself when it finishes, whenever that is.
-template<typename T, typename Outcome>
-void run(QKeychain::Job *job, std::optional<std::chrono::milliseconds> timeout, QObject *context,
+// answered, or as a timeout when it has not come in time (if there is one); neither once context
+// is gone. Without the keychain's jobs (their module did not load) the keychain is unavailable.
+template<typename T, typename Start, typename Outcome>
+void run(Start start, std::optional<std::chrono::milliseconds> timeout, QObject *context,
          Completion<T> done, Outcome outcome)
 {
     auto pending = std::make_shared<Completion<T>>(std::move(done));
@@ -75,9 +72,14 @@ void run(QKeychain::Job *job, std::optional<std::chrono::milliseconds> timeout, 
         if (*pending)
             std::exchange(*pending, nullptr)(result);
     };
-    job->setAutoDelete(true);
-    QObject::connect(job, &QKeychain::Job::finished, context,
-                     [finish, outcome](QKeychain::Job *finished) { outcome(*finished, finish); });
+    KeychainJobs *jobs = KeychainJobs::get();
+    if (jobs == nullptr) {
+        QTimer::singleShot(0, context, [finish] {
+            finish(ServiceError { keychainService, QStringLiteral("unavailable"),
+                                  QStringLiteral("The keychain's module cannot be loaded.") });
+        });
+        return;
+    }
     if (timeout) {
         QTimer::singleShot(*timeout, context, [finish, milliseconds = timeout->count()] {
             finish(ServiceError {
@@ -85,7 +87,7 @@ void run(QKeychain::Job *job, std::optional<std::chrono::milliseconds> timeout, 
                 QStringLiteral("The keychain did not answer within %1 ms.").arg(milliseconds) });
         });
     }
-    job->start();
+    start(*jobs, [finish, outcome](const KeychainAnswer &answer) { outcome(answer, finish); });
 }
 
 } // namespace
@@ -96,54 +98,58 @@ KeychainEntry::KeychainEntry(QString service, QString key, QObject *parent)
 
 void KeychainEntry::read(QObject *context, Completion<std::optional<QByteArray>> done)
 {
-    auto *job = new QKeychain::ReadPasswordJob(m_service);
-    job->setKey(m_key);
     run<std::optional<QByteArray>>(
-        job, m_timeout, context, std::move(done),
-        [job, context](const QKeychain::Job &finished, const auto &finish) {
-            if (finished.error() == QKeychain::EntryNotFound) {
+        [this, context](KeychainJobs &jobs, KeychainJobs::Answered answered) {
+            jobs.read(m_service, m_key, context, std::move(answered));
+        },
+        m_timeout, context, std::move(done),
+        [context](const KeychainAnswer &answer, const auto &finish) {
+            if (answer.outcome == KeychainAnswer::Outcome::entryNotFound) {
                 whetherLocked(context, [finish](bool locked) {
                     finish(locked ? Result<std::optional<QByteArray>>(lockedError())
                                   : Result<std::optional<QByteArray>>(std::nullopt));
                 });
-            } else if (finished.error() != QKeychain::NoError) {
-                finish(keychainError(finished));
+            } else if (answer.outcome != KeychainAnswer::Outcome::done) {
+                finish(keychainError(answer));
             } else {
-                finish(std::optional(job->binaryData()));
+                finish(std::optional(answer.secret));
             }
         });
 }
 
 void KeychainEntry::write(const QByteArray &secret, QObject *context, Completion<Done> done)
 {
-    auto *job = new QKeychain::WritePasswordJob(m_service);
-    job->setKey(m_key);
-    job->setBinaryData(secret);
-    run<Done>(job, std::nullopt, context, std::move(done),
-              [](const QKeychain::Job &finished, const auto &finish) {
-                  if (finished.error() != QKeychain::NoError)
-                      finish(keychainError(finished));
-                  else
-                      finish(Done {});
-              });
+    run<Done>(
+        [this, secret, context](KeychainJobs &jobs, KeychainJobs::Answered answered) {
+            jobs.write(m_service, m_key, secret, context, std::move(answered));
+        },
+        std::nullopt, context, std::move(done),
+        [](const KeychainAnswer &answer, const auto &finish) {
+            if (answer.outcome != KeychainAnswer::Outcome::done)
+                finish(keychainError(answer));
+            else
+                finish(Done {});
+        });
 }
 
 void KeychainEntry::remove(QObject *context, Completion<Done> done)
 {
-    auto *job = new QKeychain::DeletePasswordJob(m_service);
-    job->setKey(m_key);
-    run<Done>(job, std::nullopt, context, std::move(done),
-              [context](const QKeychain::Job &finished, const auto &finish) {
-                  if (finished.error() != QKeychain::NoError
-                      && finished.error() != QKeychain::EntryNotFound) {
-                      finish(keychainError(finished));
-                      return;
-                  }
-                  // Nothing removed from a locked collection can have been removed.
-                  whetherLocked(context, [finish](bool locked) {
-                      finish(locked ? Result<Done>(lockedError()) : Result<Done>(Done {}));
-                  });
-              });
+    run<Done>(
+        [this, context](KeychainJobs &jobs, KeychainJobs::Answered answered) {
+            jobs.remove(m_service, m_key, context, std::move(answered));
+        },
+        std::nullopt, context, std::move(done),
+        [context](const KeychainAnswer &answer, const auto &finish) {
+            if (answer.outcome != KeychainAnswer::Outcome::done
+                && answer.outcome != KeychainAnswer::Outcome::entryNotFound) {
+                finish(keychainError(answer));
+                return;
+            }
+            // Nothing removed from a locked collection can have been removed.
+            whetherLocked(context, [finish](bool locked) {
+                finish(locked ? Result<Done>(lockedError()) : Result<Done>(Done {}));
+            });
+        });
 }
 
 } // namespace mensurio

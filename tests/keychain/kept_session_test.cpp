@@ -11,7 +11,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <atomic>
+#include <cstring>
 #include <functional>
+#include <link.h>
 
 namespace mensurio::testing {
 namespace {
@@ -666,6 +671,47 @@ TEST_F(NoKeychain, ASignInLastsUntilTheAppQuits)
     processEventsFor(1s);
     EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
     EXPECT_FALSE(model()->isLogin());
+}
+
+// Whether a library whose file name begins with the name is loaded in this process.
+bool loaded(const char *name)
+{
+    return dl_iterate_phdr(
+               [](dl_phdr_info *library, size_t, void *wanted) {
+                   const char *slash = std::strrchr(library->dlpi_name, '/');
+                   const char *file = slash ? slash + 1 : library->dlpi_name;
+                   const char *prefix = static_cast<const char *>(wanted);
+                   return std::strncmp(file, prefix, std::strlen(prefix)) == 0 ? 1 : 0;
+               },
+               const_cast<char *>(name))
+        != 0;
+}
+
+// The keychain's libraries (QtKeychain, which loads the Secret Service's libsecret and GLib's gio
+// itself when first used) come with the keychain's first job, the read of the kept session after
+// the first frame, and not with the program. In a process of its own, which has not asked the
+// keychain before.
+TEST(KeychainLibraries, LoadWithTheReadOfTheKeptSessionAfterTheFirstFrame)
+{
+    EXPECT_FALSE(loaded("libqt6keychain.so")) << "loaded with the program";
+    QQuickView view;
+    std::atomic<int> atFirstFrame = -1;
+    QObject::connect(
+        &view, &QQuickWindow::frameSwapped, &view,
+        [&atFirstFrame] {
+            int unknown = -1;
+            atFirstFrame.compare_exchange_strong(
+                unknown, loaded("libqt6keychain.so") || loaded("libsecret-1.so") ? 1 : 0);
+        },
+        Qt::DirectConnection);
+    const auto session = startApp(view);
+    ASSERT_NE(session, nullptr);
+    QSignalSpy restored(session->keeper.get(), &SessionKeeper::restoreFinished);
+    view.show();
+    ASSERT_TRUE(restored.wait(10'000));
+    EXPECT_EQ(atFirstFrame, 0) << "loaded before the first frame";
+    for (const char *library : { "libqt6keychain.so", "libsecret-1.so", "libgio-2.0.so" })
+        EXPECT_TRUE(loaded(library)) << library << " is not loaded after the kept session's read";
 }
 
 // On a machine whose keyring does not exist yet, the first sign-up makes the system ask the
