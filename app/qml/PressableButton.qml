@@ -3,8 +3,8 @@ import QtQuick.Templates as T
 
 // A button that a keyboard and an assistive tool press just as a click does. Tab gives it the
 // focus and the window's ring shows it (MensurioApp); a click does not, so a value field keeps
-// the focus while its keys are clicked. Space, Return and Enter press it, and so does a screen reader's Press action,
-// all through the one clicked signal.
+// the focus while its keys are clicked. Space, Return and Enter press it, and so does a screen
+// reader's Press action, all through the one clicked signal.
 T.AbstractButton {
     id: button
 
