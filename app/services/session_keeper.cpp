@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <utility>
 
 namespace mensurio {
@@ -67,6 +68,13 @@ std::optional<KeptEntry> SessionKeeper::decode(const QByteArray &secret)
 
 void SessionKeeper::restore(const QString &profileUid)
 {
+    // A profile that has noted no session and holds no account has never kept one here, nor
+    // under an earlier version: nothing in the keychain is its own to restore or to remove. The
+    // keychain, and the libraries that reach it, are left alone until a sign-in needs them.
+    if (!SessionMark::read() && profileUid.isEmpty()) {
+        QTimer::singleShot(0, this, &SessionKeeper::restoreFinished);
+        return;
+    }
     m_entry.read(this, [this, profileUid](const Result<std::optional<QByteArray>> &found) {
         if (!found.ok()) {
             cannotUse(Step::start, found.error());

@@ -7,6 +7,7 @@
 #include "keychain/keyring.h"
 #include "services/keychain_entry.h"
 #include "services/profile_id.h"
+#include "services/session_mark.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -688,10 +689,10 @@ bool loaded(const char *name)
 }
 
 // The keychain's libraries (QtKeychain, which loads the Secret Service's libsecret and GLib's gio
-// itself when first used) come with the keychain's first job, the read of the kept session after
-// the first frame, and not with the program. In a process of its own, which has not asked the
-// keychain before.
-TEST(KeychainLibraries, LoadWithTheReadOfTheKeptSessionAfterTheFirstFrame)
+// itself when first used) come with the keychain's first job, and not with the program: on a
+// profile that has never signed in not at all, and on one that has, with the read of the kept
+// session after the first frame. In a process of its own, which has not asked the keychain before.
+TEST(KeychainLibraries, LoadOnlyWhenAKeptSessionMayBeReadAndAfterTheFirstFrame)
 {
     EXPECT_FALSE(loaded("libqt6keychain.so")) << "loaded with the program";
     QQuickView view;
@@ -710,6 +711,11 @@ TEST(KeychainLibraries, LoadWithTheReadOfTheKeptSessionAfterTheFirstFrame)
     view.show();
     ASSERT_TRUE(restored.wait(10'000));
     EXPECT_EQ(atFirstFrame, 0) << "loaded before the first frame";
+    EXPECT_FALSE(loaded("libqt6keychain.so")) << "loaded for a profile that never signed in";
+
+    ASSERT_TRUE(SessionMark::note(QStringLiteral("someone")).ok());
+    session->keeper->restore({});
+    ASSERT_TRUE(restored.wait(10'000));
     for (const char *library : { "libqt6keychain.so", "libsecret-1.so", "libgio-2.0.so" })
         EXPECT_TRUE(loaded(library)) << library << " is not loaded after the kept session's read";
 }
