@@ -17,6 +17,7 @@
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <optional>
@@ -154,10 +155,12 @@ private:
 
     ScriptedAnswer answerFor(const QByteArray &method, const QUrl &url) const
     {
-        for (auto route = m_routes.rbegin(); route != m_routes.rend(); ++route) {
-            if (route->method == method && route->path.match(url.path()).hasMatch())
-                return route->answer;
-        }
+        const auto route
+            = std::find_if(m_routes.rbegin(), m_routes.rend(), [&](const Route &candidate) {
+                  return candidate.method == method && candidate.path.match(url.path()).hasMatch();
+              });
+        if (route != m_routes.rend())
+            return route->answer;
         ADD_FAILURE() << "no answer for " << method.constData() << ' ' << url.path().toStdString();
         return ScriptedAnswer::failed(HttpResponse::Failure::unreachable);
     }
