@@ -2,25 +2,25 @@
 
 #include "account_messages.h"
 #include "local_profile.h"
+#include "services/error_codes.h"
 
 namespace mensurio {
 namespace {
 
 bool isAccountGone(const ServiceError &error)
 {
-    return error.isAuthError() && error.code == QLatin1String("user-not-found");
+    return error.isAuthError() && error.code == authCode::userNotFound;
 }
 
 // An auth error after which only a new sign-in, with the password, can go on: the service wants
 // a recent one, or no longer takes the session.
 bool wantsSignIn(const ServiceError &error)
 {
-    static const QStringList codes {
-        QStringLiteral("requires-recent-login"), QStringLiteral("user-token-expired"),
-        QStringLiteral("invalid-refresh-token"), QStringLiteral("invalid-user-token"),
-        QStringLiteral("no-current-user"),
-    };
-    return error.isAuthError() && codes.contains(error.code);
+    return error.isAuthError()
+        && isOneOf(error.code,
+                   { authCode::requiresRecentLogin, authCode::userTokenExpired,
+                     authCode::invalidRefreshToken, authCode::invalidUserToken,
+                     authCode::noCurrentUser });
 }
 
 } // namespace
@@ -187,7 +187,7 @@ void AccountDeletion::forgetAccount(CloudServices &cloud, const QString &uid, QO
             if (!removed.ok()) {
                 done(removed);
             } else if (!copyForgotten) {
-                done(ServiceError { ServiceError::storeService, QStringLiteral("internal"),
+                done(ServiceError { ServiceError::storeService, storeCode::internal,
                                     QStringLiteral("The copy of the profile on "
                                                    "this device could not be "
                                                    "removed.") });

@@ -1,15 +1,17 @@
 #include "account_messages.h"
 
+#include "services/error_codes.h"
+
 namespace mensurio {
 
 QString signInFailureMessage(const ServiceError &error)
 {
     if (error.isAuthError()) {
-        if (error.code == QLatin1String("user-not-found"))
+        if (error.code == authCode::userNotFound)
             return QStringLiteral("No user found for that email.");
-        if (error.code == QLatin1String("wrong-password"))
+        if (error.code == authCode::wrongPassword)
             return QStringLiteral("Wrong password provided for that user.");
-        if (error.code == QLatin1String("invalid-credential"))
+        if (error.code == authCode::invalidCredential)
             return QStringLiteral("Invalid credential, please check your username/password.");
     }
     return error.toString();
@@ -18,13 +20,13 @@ QString signInFailureMessage(const ServiceError &error)
 QString signUpFailureMessage(const ServiceError &error)
 {
     if (error.isAuthError()) {
-        if (error.code == QLatin1String("weak-password"))
+        if (error.code == authCode::weakPassword)
             return QStringLiteral("The password provided is too weak.");
-        if (error.code == QLatin1String("email-already-in-use"))
+        if (error.code == authCode::emailAlreadyInUse)
             return QStringLiteral("The account already exists. Kindly login.");
         // Which the error's words tell, such as a local service that is not running: without
         // them the screen would say nothing at all.
-        if (error.code == QLatin1String("network-request-failed"))
+        if (error.code == authCode::networkRequestFailed)
             return error.message;
     }
     return {};
@@ -33,13 +35,13 @@ QString signUpFailureMessage(const ServiceError &error)
 QString passwordResetMessage(const Result<Done> &sent)
 {
     const QString code = sent.ok() ? QString() : sent.error().code;
-    if (sent.ok() || (sent.error().isAuthError() && code == QLatin1String("user-not-found")))
+    if (sent.ok() || (sent.error().isAuthError() && code == authCode::userNotFound))
         return QStringLiteral("If an account exists for that address, an e-mail to reset its "
                               "password is on its way.");
-    if (code == QLatin1String("network-request-failed")) // which the error's words tell
+    if (code == authCode::networkRequestFailed) // which the error's words tell
         return QStringLiteral("The e-mail could not be asked for. %1 Please try again.")
             .arg(sent.error().message);
-    if (code == QLatin1String("too-many-requests"))
+    if (code == authCode::tooManyRequests)
         return QStringLiteral("Too many requests for now. Please try again later.");
     return sent.error().toString();
 }

@@ -1,6 +1,7 @@
 #include "account_recovery.h"
 
 #include "services/debug_log.h"
+#include "services/error_codes.h"
 
 #include <QDebug>
 
@@ -81,7 +82,7 @@ void AccountRecovery::endSessionIfNotShown(const User &user)
 
 void AccountRecovery::sessionRefused(const User &user, const ServiceError &error)
 {
-    if (m_resuming || error.code != QLatin1String("user-not-found"))
+    if (m_resuming || error.code != authCode::userNotFound)
         return;
     const auto deletion = PendingDeletion::read();
     const bool wasDeleting = deletion && deletion->uid == user.uid;

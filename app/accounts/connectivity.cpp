@@ -1,5 +1,7 @@
 #include "connectivity.h"
 
+#include "services/error_codes.h"
+
 #include <QNetworkInformation>
 
 namespace mensurio {
@@ -11,7 +13,7 @@ void isOnline(QObject *context, Completion<bool> done)
     Result<bool> result = probe
         ? Result<bool>(QNetworkInformation::instance()->reachability()
                        != QNetworkInformation::Reachability::Disconnected)
-        : Result<bool>(ServiceError { QStringLiteral("connectivity"), QStringLiteral("no-probe"),
+        : Result<bool>(ServiceError { QStringLiteral("connectivity"), connectivityCode::noProbe,
                                       QStringLiteral("This platform has no network probe.") });
     completeLater(context, std::move(done), std::move(result));
 }

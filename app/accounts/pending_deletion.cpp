@@ -1,5 +1,6 @@
 #include "pending_deletion.h"
 
+#include "services/error_codes.h"
 #include "services/preferences.h"
 
 #include <QSettings>
@@ -33,7 +34,7 @@ Result<Done> PendingDeletion::write(const PendingDeletion &deletion)
     if (settings->status() == QSettings::NoError)
         return Done {};
     clear(); // Qt would otherwise make the write with the next one that it can make
-    return ServiceError { QStringLiteral("preferences"), QStringLiteral("write-failed"),
+    return ServiceError { QStringLiteral("preferences"), preferencesCode::writeFailed,
                           QStringLiteral("The preferences store could not note the deletion.") };
 }
 

@@ -1,5 +1,6 @@
 #include "shared_preferences_helper.h"
 
+#include "services/error_codes.h"
 #include "services/preferences.h"
 
 #include <QSettings>
@@ -19,7 +20,7 @@ const QStringList profileKeys { QStringLiteral("id"), QStringLiteral("email"),
 
 ServiceError writeFailed(const QString &message)
 {
-    return { QStringLiteral("preferences"), QStringLiteral("write-failed"), message };
+    return { QStringLiteral("preferences"), preferencesCode::writeFailed, message };
 }
 
 // Gives the key the value, or removes it where there is none (an invalid QVariant).

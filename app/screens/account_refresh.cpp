@@ -3,6 +3,7 @@
 #include "accounts/connectivity.h"
 #include "after_next_frame.h"
 #include "services/debug_log.h"
+#include "services/error_codes.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -16,9 +17,9 @@ const char *accountFailureLine(const ServiceError &error)
 {
     if (!error.isAuthError())
         return nullptr;
-    if (error.code == QLatin1String("user-disabled"))
+    if (error.code == authCode::userDisabled)
         return "The user account has been disabled by an administrator.";
-    if (error.code == QLatin1String("user-not-found"))
+    if (error.code == authCode::userNotFound)
         return "The user account no longer exists.";
     return nullptr;
 }

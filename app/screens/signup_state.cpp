@@ -3,6 +3,7 @@
 #include "accounts/account_messages.h"
 #include "accounts/time_stamp.h"
 #include "services/cloud_services.h"
+#include "services/error_codes.h"
 
 namespace mensurio {
 
@@ -22,7 +23,7 @@ void SignupState::signUpUser(const QString &email, const QString &password)
         email, password, this,
         [this, cloud, email, password](const Result<UserCredential> &created) {
             if (!created.ok()) {
-                if (created.error().code == QLatin1String("email-already-in-use"))
+                if (created.error().code == authCode::emailAlreadyInUse)
                     finishIfUnfinished(*cloud, email, password, created.error());
                 else
                     endAction(signUpFailureMessage(created.error()));

@@ -1,6 +1,7 @@
 #include "auth_client.h"
 
 #include "ascii_word.h"
+#include "error_codes.h"
 #include "id_token.h"
 
 #include <QJsonArray>
@@ -44,7 +45,7 @@ Result<Done> acknowledgement(const HttpResponse &response)
     if (!response.isSuccess())
         return authError(response);
     if (!QJsonDocument::fromJson(response.body).isObject())
-        return authErrorWithCode(QStringLiteral("internal-error"));
+        return authErrorWithCode(authCode::internalError);
     return Done {};
 }
 
@@ -52,11 +53,9 @@ Result<Done> acknowledgement(const HttpResponse &response)
 // take it: the account is gone or disabled, or its tokens are no longer good.
 bool endsSession(const ServiceError &error)
 {
-    static const QStringList codes { QStringLiteral("user-not-found"),
-                                     QStringLiteral("user-disabled"),
-                                     QStringLiteral("user-token-expired"),
-                                     QStringLiteral("invalid-refresh-token") };
-    return codes.contains(error.code);
+    return isOneOf(error.code,
+                   { authCode::userNotFound, authCode::userDisabled, authCode::userTokenExpired,
+                     authCode::invalidRefreshToken });
 }
 
 // The account in a lookup's answer, or the error it amounts to.
@@ -71,9 +70,9 @@ Result<AccountDetails> accountDetailsOf(const HttpResponse &response)
     // is no answer of its (a proxy's, a portal's), and must not end the session, as in the
     // official clients.
     if (user.value(QLatin1String("localId")).toString().isEmpty())
-        return authErrorWithCode(QStringLiteral("internal-error"));
+        return authErrorWithCode(authCode::internalError);
     if (user.value(QLatin1String("disabled")).toBool())
-        return authErrorWithCode(QStringLiteral("user-disabled"));
+        return authErrorWithCode(authCode::userDisabled);
     AccountDetails details { { user.value(QLatin1String("localId")).toString(),
                                user.value(QLatin1String("email")).toString() },
                              std::nullopt };
@@ -101,14 +100,13 @@ bool refusesIdToken(const HttpResponse &response)
     if (response.isSuccess() || !response.isAnswered())
         return false;
     const QString code = authError(response).code;
-    return code == QLatin1String("user-token-expired")
-        || code == QLatin1String("invalid-user-token");
+    return isOneOf(code, { authCode::userTokenExpired, authCode::invalidUserToken });
 }
 
 } // namespace
 
-AuthClient::AuthClient(CloudConfig config, HttpClient &http, QObject *parent)
-    : QObject(parent), m_config(std::move(config)), m_http(http)
+AuthClient::AuthClient(CloudConfig config, Transport &transport, QObject *parent)
+    : QObject(parent), m_config(std::move(config)), m_transport(transport)
 {
     m_refreshTimer.setSingleShot(true);
     connect(&m_refreshTimer, &QTimer::timeout, this, &AuthClient::refreshToken);
@@ -149,7 +147,7 @@ void AuthClient::startSession(const QString &method, const QString &email, const
                  result.emplace(authError(response));
              else if (session.user.uid.isEmpty() || !isToken(session.idToken)
                       || !isToken(session.refreshToken))
-                 result.emplace(authErrorWithCode(QStringLiteral("internal-error")));
+                 result.emplace(authErrorWithCode(authCode::internalError));
              else
                  result.emplace(UserCredential { session.user });
              if (result->ok())
@@ -198,7 +196,7 @@ void AuthClient::setSession(std::optional<Session> session)
     m_session = std::move(session);
     ++m_sessionNumber;
     // Requests waiting for the old session's token have no session left to be served by.
-    finishTokenRequests(authErrorWithCode(QStringLiteral("no-current-user")));
+    finishTokenRequests(authErrorWithCode(authCode::noCurrentUser));
     scheduleRefresh();
     emit userChanged();
     emit keptSessionChanged();
@@ -219,7 +217,7 @@ void AuthClient::idToken(bool forceRefresh, QObject *context, Completion<QString
 {
     if (!m_session) {
         completeLater<QString>(context, std::move(done),
-                               authErrorWithCode(QStringLiteral("no-current-user")));
+                               authErrorWithCode(authCode::noCurrentUser));
         return;
     }
     if (!forceRefresh && !m_session->idToken.isEmpty() && !m_session->refreshDue.hasPassed()) {
@@ -256,7 +254,7 @@ void AuthClient::refreshToken()
              if (tokens && claims->uid != m_session->user.uid) {
                  // The refresh token is another account's (a kept session put together from two):
                  // nothing of this session can be used, and it must not be kept.
-                 endRefusedSession(authErrorWithCode(QStringLiteral("user-mismatch")));
+                 endRefusedSession(authErrorWithCode(authCode::userMismatch));
              } else if (tokens) {
                  m_session->idToken = idToken;
                  const bool newRefreshToken
@@ -272,9 +270,9 @@ void AuthClient::refreshToken()
                  m_refreshTimer.start(refreshRetry);
                  finishTokenRequests(authError(response));
              } else if (response.isSuccess()) {
-                 finishTokenRequests(authErrorWithCode(QStringLiteral("internal-error")));
+                 finishTokenRequests(authErrorWithCode(authCode::internalError));
              } else if (const auto error = authError(response);
-                        error.code == QLatin1String("invalid-refresh-token")) {
+                        error.code == authCode::invalidRefreshToken) {
                  explainRefusedRefresh(error);
              } else if (response.status >= 500 || response.status == 429) {
                  // The service's trouble: the session may recover, and is tried again when
@@ -319,10 +317,9 @@ void AuthClient::explainRefusedRefresh(const ServiceError &refusal)
              m_session->refreshing = false;
              const auto lookupError
                  = response.isSuccess() ? std::nullopt : std::optional(authError(response));
-             const bool deleted
-                 = lookupError && lookupError->code == QLatin1String("user-not-found");
+             const bool deleted = lookupError && lookupError->code == authCode::userNotFound;
              endRefusedSession(deleted ? *lookupError
-                                       : authErrorWithCode(QStringLiteral("invalid-user-token")));
+                                       : authErrorWithCode(authCode::invalidUserToken));
          });
 }
 
@@ -368,8 +365,7 @@ void AuthClient::deleteCurrentUser(QObject *context, Completion<Done> done)
     postIdToken<Done>(QStringLiteral("accounts:delete"), context, std::move(done),
                       [this](const HttpResponse &response, quint64 sessionNumber) {
                           Result<Done> result = acknowledgement(response);
-                          if (!result.ok()
-                              && result.error().code == QLatin1String("user-not-found"))
+                          if (!result.ok() && result.error().code == authCode::userNotFound)
                               result = Done {};
                           if (result.ok() && sessionNumber == m_sessionNumber && m_session)
                               setSession(std::nullopt);
@@ -433,10 +429,10 @@ void AuthClient::userChanges(QObject *owner, UserHandler handler)
 }
 
 void AuthClient::post(const QUrl &url, const QByteArray &contentType, const QByteArray &body,
-                      QObject *context, HttpClient::Handler handler)
+                      QObject *context, Transport::Handler handler)
 {
-    m_http.send("POST", url, { { "Content-Type", contentType } }, body, context,
-                std::move(handler));
+    m_transport.send("POST", url, { { "Content-Type", contentType } }, body, context,
+                     std::move(handler));
 }
 
 } // namespace mensurio

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cloud_config.h"
-#include "http_client.h"
 #include "result.h"
 #include "token_lifetime.h"
+#include "transport.h"
 
 #include <QDeadlineTimer>
 #include <QObject>
@@ -61,7 +61,7 @@ class AuthClient : public QObject
 public:
     using UserHandler = std::function<void(const std::optional<User> &)>;
 
-    AuthClient(CloudConfig config, HttpClient &http, QObject *parent = nullptr);
+    AuthClient(CloudConfig config, Transport &transport, QObject *parent = nullptr);
 
     void signInWithEmailAndPassword(const QString &email, const QString &password, QObject *context,
                                     Completion<UserCredential> done);
@@ -145,7 +145,7 @@ private:
     void finishTokenRequests(const Result<QString> &result);
     void scheduleRefresh();
     void post(const QUrl &url, const QByteArray &contentType, const QByteArray &body,
-              QObject *context, HttpClient::Handler handler);
+              QObject *context, Transport::Handler handler);
     // Sends the current ID token to an Identity Toolkit method; answered makes the outcome of the
     // answer, given the number of the session the call was made in. A failure to get the token
     // is the outcome as it is. A token the service refuses as expired or invalid is refreshed and
@@ -157,7 +157,7 @@ private:
                      AnswerHandler<T> answered, bool tokenRefreshed = false);
 
     CloudConfig m_config;
-    HttpClient &m_http;
+    Transport &m_transport;
     std::optional<Session> m_session;
     quint64 m_sessionNumber = 0; // answers for an ended session change nothing
     std::vector<TokenRequest> m_tokenRequests; // waiting for the refresh in flight

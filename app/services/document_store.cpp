@@ -1,5 +1,6 @@
 #include "document_store.h"
 
+#include "error_codes.h"
 #include "firestore_values.h"
 
 #include <QJsonDocument>
@@ -51,7 +52,7 @@ bool isMissingDocument(const HttpResponse &response)
 // A 2xx answer whose body is not what the API defines.
 ServiceError unreadableAnswer()
 {
-    return { ServiceError::storeService, QStringLiteral("internal"),
+    return { ServiceError::storeService, storeCode::internal,
              QStringLiteral("The server's answer could not be read.") };
 }
 
@@ -87,8 +88,7 @@ bool isValidPath(const DocumentReference &document)
 
 ServiceError invalidPath()
 {
-    return storeErrorWithCode(QStringLiteral("invalid-argument"),
-                              QStringLiteral("Invalid document path."));
+    return storeErrorWithCode(storeCode::invalidArgument, QStringLiteral("Invalid document path."));
 }
 
 // Hands an error of getting a token to the caller, unless it is gone.
@@ -108,9 +108,9 @@ ServiceError unavailableBecause(const HttpResponse &response)
 {
     if (response.failure == HttpResponse::Failure::unreachable)
         return storeErrorWithCode(
-            QStringLiteral("unavailable"),
+            storeCode::unavailable,
             QStringLiteral("Failed to get document because the client is offline."));
-    return storeErrorWithCode(QStringLiteral("unavailable"), storeError(response).message);
+    return storeErrorWithCode(storeCode::unavailable, storeError(response).message);
 }
 
 } // namespace
@@ -161,9 +161,9 @@ DocumentReference CollectionReference::doc(const QString &documentId) const
     return { m_store, m_collectionId, documentId };
 }
 
-DocumentStore::DocumentStore(CloudConfig config, HttpClient &http, AuthClient &auth,
+DocumentStore::DocumentStore(CloudConfig config, Transport &transport, AuthClient &auth,
                              QString cacheFilePath, QObject *parent)
-    : QObject(parent), m_config(std::move(config)), m_http(http), m_auth(auth),
+    : QObject(parent), m_config(std::move(config)), m_transport(transport), m_auth(auth),
       m_cache(std::move(cacheFilePath))
 { }
 
@@ -285,7 +285,7 @@ void DocumentStore::set(const DocumentReference &document, const QVariantMap &fi
             typed
                 ? invalidPath()
                 : storeErrorWithCode(
-                    QStringLiteral("invalid-argument"),
+                    storeCode::invalidArgument,
                     QStringLiteral("Unsupported field value (found in field %1).").arg(badField)));
         return;
     }
@@ -351,7 +351,7 @@ Result<Done> DocumentStore::deletionOf(const HttpResponse &response, const QStri
     if (!QJsonDocument::fromJson(response.body).isObject())
         return unreadableAnswer();
     if (m_settings.persistenceEnabled && !m_cache.remove(cacheKey))
-        return storeErrorWithCode(QStringLiteral("internal"),
+        return storeErrorWithCode(storeCode::internal,
                                   QStringLiteral("The document was deleted, but its copy on this "
                                                  "device could not be removed."));
     return Done {};
@@ -362,12 +362,12 @@ void DocumentStore::sendAuthorized(const std::shared_ptr<Request> &request)
     m_auth.idToken(request->retried, this, [this, request](const Result<QString> &token) {
         if (token.ok()) {
             sendWithToken(request, token.value());
-        } else if (token.error().code == QLatin1String("no-current-user")) {
+        } else if (token.error().code == authCode::noCurrentUser) {
             sendWithToken(request, {}); // the server's rules decide what nobody may read
-        } else if (token.error().code == QLatin1String("network-request-failed")) {
+        } else if (token.error().code == authCode::networkRequestFailed) {
             // As if the document service could not be reached, for the same cause.
-            request->onNotSent(
-                storeErrorWithCode(QStringLiteral("unavailable"), token.error().message), true);
+            request->onNotSent(storeErrorWithCode(storeCode::unavailable, token.error().message),
+                               true);
         } else {
             request->onNotSent(token.error(), false);
         }
@@ -376,20 +376,20 @@ void DocumentStore::sendAuthorized(const std::shared_ptr<Request> &request)
 
 void DocumentStore::sendWithToken(const std::shared_ptr<Request> &request, const QString &idToken)
 {
-    HttpClient::Headers headers;
+    Transport::Headers headers;
     if (!idToken.isEmpty())
         headers.emplace_back("Authorization", "Bearer " + idToken.toUtf8());
     if (!request->body.isEmpty())
         headers.emplace_back("Content-Type", "application/json");
-    m_http.send(request->method, request->url, headers, request->body, this,
-                [this, request](const HttpResponse &response) {
-                    if (response.status == 401 && !request->retried) {
-                        request->retried = true;
-                        sendAuthorized(request);
-                        return;
-                    }
-                    request->onAnswer(response);
-                });
+    m_transport.send(request->method, request->url, headers, request->body, this,
+                     [this, request](const HttpResponse &response) {
+                         if (response.status == 401 && !request->retried) {
+                             request->retried = true;
+                             sendAuthorized(request);
+                             return;
+                         }
+                         request->onAnswer(response);
+                     });
 }
 
 } // namespace mensurio

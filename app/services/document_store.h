@@ -3,8 +3,8 @@
 #include "auth_client.h"
 #include "cloud_config.h"
 #include "document_cache.h"
-#include "http_client.h"
 #include "result.h"
+#include "transport.h"
 
 #include <QHash>
 #include <QObject>
@@ -79,7 +79,7 @@ public:
     };
 
     // cacheFilePath is where the device's copy lives once persistence is on.
-    DocumentStore(CloudConfig config, HttpClient &http, AuthClient &auth, QString cacheFilePath,
+    DocumentStore(CloudConfig config, Transport &transport, AuthClient &auth, QString cacheFilePath,
                   QObject *parent = nullptr);
     ~DocumentStore() override;
 
@@ -125,7 +125,7 @@ private:
     QString cacheKeyOf(const DocumentReference &document) const;
 
     CloudConfig m_config;
-    HttpClient &m_http;
+    Transport &m_transport;
     AuthClient &m_auth;
     Settings m_settings;
     DocumentCache m_cache;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "http_response.h"
+#include "transport.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,13 +29,13 @@ class CurlWorker;
 // object's thread, and destroying the client waits for none of them. An outcome arrives on this
 // object's thread, from the event loop; a failure is written to the log in one line that names
 // its cause.
-class HttpClient : public QObject
+class HttpClient : public QObject, public Transport
 {
     Q_OBJECT
 
 public:
-    using Headers = std::vector<std::pair<QByteArray, QByteArray>>;
-    using Handler = std::function<void(const HttpResponse &)>;
+    using Transport::Handler;
+    using Transport::Headers;
 
     // From sending the request to the last byte of its answer.
     static constexpr std::chrono::milliseconds defaultDeadline { 15'000 };
@@ -49,9 +50,8 @@ public:
     std::chrono::milliseconds deadline() const { return m_deadline; }
     void setDeadline(std::chrono::milliseconds deadline) { m_deadline = deadline; }
 
-    // Sends a request; the handler runs once with the outcome, unless context is gone by then.
     void send(const QByteArray &method, const QUrl &url, const Headers &headers,
-              const QByteArray &body, QObject *context, Handler handler);
+              const QByteArray &body, QObject *context, Handler handler) override;
 
 private:
     using Id = quint64;

@@ -1,5 +1,6 @@
 #include "keychain_entry.h"
 
+#include "error_codes.h"
 #include "keychain_jobs.h"
 
 #include <QTimer>
@@ -21,13 +22,13 @@ const QString keychainService = QStringLiteral("keychain");
 ServiceError keychainError(const KeychainAnswer &answer)
 {
     if (answer.outcome == KeychainAnswer::Outcome::accessDenied)
-        return { keychainService, QStringLiteral("access-denied"), answer.message };
-    return { keychainService, QStringLiteral("unavailable"), answer.message };
+        return { keychainService, keychainCode::accessDenied, answer.message };
+    return { keychainService, keychainCode::unavailable, answer.message };
 }
 
 ServiceError lockedError()
 {
-    return { keychainService, QStringLiteral("locked"),
+    return { keychainService, keychainCode::locked,
              QStringLiteral("The keychain is locked, and nobody has unlocked it.") };
 }
 
@@ -75,7 +76,7 @@ void run(Start start, std::optional<std::chrono::milliseconds> timeout, QObject 
     KeychainJobs *jobs = KeychainJobs::get();
     if (jobs == nullptr) {
         QTimer::singleShot(0, context, [finish] {
-            finish(ServiceError { keychainService, QStringLiteral("unavailable"),
+            finish(ServiceError { keychainService, keychainCode::unavailable,
                                   QStringLiteral("The keychain's module cannot be loaded.") });
         });
         return;
@@ -83,7 +84,7 @@ void run(Start start, std::optional<std::chrono::milliseconds> timeout, QObject 
     if (timeout) {
         QTimer::singleShot(*timeout, context, [finish, milliseconds = timeout->count()] {
             finish(ServiceError {
-                keychainService, QStringLiteral("timeout"),
+                keychainService, keychainCode::timeout,
                 QStringLiteral("The keychain did not answer within %1 ms.").arg(milliseconds) });
         });
     }

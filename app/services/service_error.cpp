@@ -1,6 +1,7 @@
 #include "service_error.h"
 
 #include "ascii_word.h"
+#include "error_codes.h"
 #include "google_api_error.h"
 #include "loopback_host.h"
 
@@ -25,21 +26,20 @@ QString clientCode(const QString &serverCode)
 QString authCodeFor(const QString &serverCode)
 {
     static const QHash<QString, QString> codes {
-        { QStringLiteral("EMAIL_EXISTS"), QStringLiteral("email-already-in-use") },
-        { QStringLiteral("WEAK_PASSWORD"), QStringLiteral("weak-password") },
-        { QStringLiteral("EMAIL_NOT_FOUND"), QStringLiteral("user-not-found") },
-        { QStringLiteral("USER_NOT_FOUND"), QStringLiteral("user-not-found") },
-        { QStringLiteral("INVALID_PASSWORD"), QStringLiteral("wrong-password") },
-        { QStringLiteral("INVALID_LOGIN_CREDENTIALS"), QStringLiteral("invalid-credential") },
-        { QStringLiteral("USER_DISABLED"), QStringLiteral("user-disabled") },
-        { QStringLiteral("TOKEN_EXPIRED"), QStringLiteral("user-token-expired") },
-        { QStringLiteral("INVALID_ID_TOKEN"), QStringLiteral("invalid-user-token") },
-        { QStringLiteral("TOO_MANY_ATTEMPTS_TRY_LATER"), QStringLiteral("too-many-requests") },
-        { QStringLiteral("INVALID_EMAIL"), QStringLiteral("invalid-email") },
-        { QStringLiteral("OPERATION_NOT_ALLOWED"), QStringLiteral("operation-not-allowed") },
-        { QStringLiteral("PASSWORD_LOGIN_DISABLED"), QStringLiteral("operation-not-allowed") },
-        { QStringLiteral("CREDENTIAL_TOO_OLD_LOGIN_AGAIN"),
-          QStringLiteral("requires-recent-login") },
+        { QStringLiteral("EMAIL_EXISTS"), authCode::emailAlreadyInUse },
+        { QStringLiteral("WEAK_PASSWORD"), authCode::weakPassword },
+        { QStringLiteral("EMAIL_NOT_FOUND"), authCode::userNotFound },
+        { QStringLiteral("USER_NOT_FOUND"), authCode::userNotFound },
+        { QStringLiteral("INVALID_PASSWORD"), authCode::wrongPassword },
+        { QStringLiteral("INVALID_LOGIN_CREDENTIALS"), authCode::invalidCredential },
+        { QStringLiteral("USER_DISABLED"), authCode::userDisabled },
+        { QStringLiteral("TOKEN_EXPIRED"), authCode::userTokenExpired },
+        { QStringLiteral("INVALID_ID_TOKEN"), authCode::invalidUserToken },
+        { QStringLiteral("TOO_MANY_ATTEMPTS_TRY_LATER"), authCode::tooManyRequests },
+        { QStringLiteral("INVALID_EMAIL"), authCode::invalidEmail },
+        { QStringLiteral("OPERATION_NOT_ALLOWED"), authCode::operationNotAllowed },
+        { QStringLiteral("PASSWORD_LOGIN_DISABLED"), authCode::operationNotAllowed },
+        { QStringLiteral("CREDENTIAL_TOO_OLD_LOGIN_AGAIN"), authCode::requiresRecentLogin },
     };
     return codes.value(serverCode, clientCode(serverCode));
 }
@@ -47,36 +47,35 @@ QString authCodeFor(const QString &serverCode)
 QString defaultAuthMessage(const QString &code)
 {
     static const QHash<QString, QString> messages {
-        { QStringLiteral("email-already-in-use"),
+        { authCode::emailAlreadyInUse,
           QStringLiteral("The email address is already in use by another account.") },
-        { QStringLiteral("weak-password"),
+        { authCode::weakPassword,
           QStringLiteral("The password must be 6 characters long or more.") },
-        { QStringLiteral("user-not-found"),
+        { authCode::userNotFound,
           QStringLiteral("There is no user record corresponding to this identifier. The user "
                          "may have been deleted.") },
-        { QStringLiteral("wrong-password"),
+        { authCode::wrongPassword,
           QStringLiteral("The password is invalid or the user does not have a password.") },
-        { QStringLiteral("invalid-credential"),
+        { authCode::invalidCredential,
           QStringLiteral("The supplied auth credential is incorrect, malformed or has expired.") },
-        { QStringLiteral("user-disabled"),
+        { authCode::userDisabled,
           QStringLiteral("The user account has been disabled by an administrator.") },
-        { QStringLiteral("too-many-requests"),
+        { authCode::tooManyRequests,
           QStringLiteral("We have blocked all requests from this device due to unusual "
                          "activity. Try again later.") },
-        { QStringLiteral("invalid-email"),
-          QStringLiteral("The email address is badly formatted.") },
-        { QStringLiteral("network-request-failed"),
+        { authCode::invalidEmail, QStringLiteral("The email address is badly formatted.") },
+        { authCode::networkRequestFailed,
           QStringLiteral("A network error (such as timeout, interrupted connection or "
                          "unreachable host) has occurred.") },
-        { QStringLiteral("internal-error"), QStringLiteral("An internal error has occurred.") },
-        { QStringLiteral("requires-recent-login"),
+        { authCode::internalError, QStringLiteral("An internal error has occurred.") },
+        { authCode::requiresRecentLogin,
           QStringLiteral("This operation is sensitive and requires recent authentication. Log "
                          "in again before retrying this request.") },
-        { QStringLiteral("no-current-user"), QStringLiteral("No user is currently signed in.") },
-        { QStringLiteral("user-mismatch"),
+        { authCode::noCurrentUser, QStringLiteral("No user is currently signed in.") },
+        { authCode::userMismatch,
           QStringLiteral("The supplied credentials do not correspond to the previously signed in "
                          "user.") },
-        { QStringLiteral("invalid-api-key"),
+        { authCode::invalidApiKey,
           QStringLiteral("The account service refuses this copy of Mensurio: its API key is not "
                          "valid there.") },
     };
@@ -88,23 +87,23 @@ QString storeCodeForStatus(int httpStatus)
 {
     switch (httpStatus) {
     case 400:
-        return QStringLiteral("invalid-argument");
+        return storeCode::invalidArgument;
     case 401:
-        return QStringLiteral("unauthenticated");
+        return storeCode::unauthenticated;
     case 403:
-        return QStringLiteral("permission-denied");
+        return storeCode::permissionDenied;
     case 404:
-        return QStringLiteral("not-found");
+        return storeCode::notFound;
     case 409:
-        return QStringLiteral("aborted");
+        return storeCode::aborted;
     case 429:
-        return QStringLiteral("resource-exhausted");
+        return storeCode::resourceExhausted;
     case 503:
-        return QStringLiteral("unavailable");
+        return storeCode::unavailable;
     case 504:
-        return QStringLiteral("deadline-exceeded");
+        return storeCode::deadlineExceeded;
     default:
-        return httpStatus >= 500 ? QStringLiteral("internal") : QStringLiteral("unknown");
+        return httpStatus >= 500 ? storeCode::internal : storeCode::unknown;
     }
 }
 
@@ -178,11 +177,11 @@ ServiceError authErrorWithCode(const QString &code)
 ServiceError authError(const HttpResponse &response)
 {
     if (!response.isAnswered())
-        return makeAuthError(QStringLiteral("network-request-failed"),
+        return makeAuthError(authCode::networkRequestFailed,
                              transportMessage(accountService, response));
     const GoogleApiError error = googleApiErrorOf(response.body);
     if (error.refusesApiKey())
-        return makeAuthError(QStringLiteral("invalid-api-key"));
+        return makeAuthError(authCode::invalidApiKey);
     // The server's message is "CODE" or "CODE : detail".
     const qsizetype separator = error.message.indexOf(QLatin1String(" : "));
     const QString serverCode = error.message.left(separator).trimmed();
@@ -192,24 +191,23 @@ ServiceError authError(const HttpResponse &response)
         return makeAuthError(authCodeFor(serverCode), detail);
     }
     if (response.status == 429)
-        return makeAuthError(QStringLiteral("too-many-requests"),
+        return makeAuthError(authCode::tooManyRequests,
                              QStringLiteral("The account service has had too many requests.")
                                  + tryAgainWords(response));
     if (response.status >= 500)
         return makeAuthError(
-            QStringLiteral("internal-error"),
+            authCode::internalError,
             QStringLiteral("The account service failed (HTTP %1).").arg(response.status)
                 + tryAgainWords(response));
-    return makeAuthError(QStringLiteral("internal-error"));
+    return makeAuthError(authCode::internalError);
 }
 
 ServiceError storeError(const HttpResponse &response)
 {
     if (!response.isAnswered())
         return { ServiceError::storeService,
-                 response.failure == HttpResponse::Failure::timedOut
-                     ? QStringLiteral("deadline-exceeded")
-                     : QStringLiteral("unavailable"),
+                 response.failure == HttpResponse::Failure::timedOut ? storeCode::deadlineExceeded
+                                                                     : storeCode::unavailable,
                  transportMessage(documentService, response) };
     const GoogleApiError error = googleApiErrorOf(response.body);
     const QString code = isServerCode(error.status) ? clientCode(error.status)

@@ -1,5 +1,6 @@
 #include "session_mark.h"
 
+#include "error_codes.h"
 #include "preferences.h"
 
 #include <QRandomGenerator>
@@ -37,7 +38,7 @@ Result<SessionMark> SessionMark::note(const QString &uid)
     settings->setValue(numberKey, mark.number);
     settings->sync();
     if (settings->status() != QSettings::NoError)
-        return ServiceError { QStringLiteral("preferences"), QStringLiteral("write-failed"),
+        return ServiceError { QStringLiteral("preferences"), preferencesCode::writeFailed,
                               QStringLiteral("The preferences store could not note the session.") };
     return mark;
 }

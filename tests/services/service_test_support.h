@@ -6,6 +6,7 @@
 #include "services/document_store.h"
 #include "services/firestore_values.h"
 #include "services/http_client.h"
+#include "support/client_calls.h"
 #include "support/closed_port.h"
 #include "support/event_loop.h"
 #include "support/hostile_server.h"
@@ -29,27 +30,6 @@
 namespace mensurio::testing {
 
 using namespace std::chrono_literals;
-
-// Runs the event loop until the call completes. A call that has not completed after 30 s is a
-// hang, which fails the test instead of stopping the suite.
-template<typename T, typename Call> Result<T> await(Call call)
-{
-    QEventLoop loop;
-    QObject context;
-    std::optional<Result<T>> result;
-    call(&context, [&](const Result<T> &outcome) {
-        result = outcome;
-        loop.quit();
-    });
-    QTimer::singleShot(30s, &loop, &QEventLoop::quit);
-    if (!result)
-        loop.exec();
-    if (!result) {
-        ADD_FAILURE() << "the call did not complete within 30 s";
-        return ServiceError { "test", "hang", "no completion" };
-    }
-    return *result;
-}
 
 // The user document as the app writes it at sign-up.
 inline QVariantMap userDocument(const QString &uid, const QString &email)
@@ -84,34 +64,18 @@ struct Clients
 
     Result<UserCredential> signUp(const QString &email, const QString &password = "secret-123")
     {
-        return await<UserCredential>([&](QObject *context, Completion<UserCredential> done) {
-            auth.createUserWithEmailAndPassword(email, password, context, std::move(done));
-        });
+        return testing::signUp(auth, email, password);
     }
     Result<UserCredential> signIn(const QString &email, const QString &password = "secret-123")
     {
-        return await<UserCredential>([&](QObject *context, Completion<UserCredential> done) {
-            auth.signInWithEmailAndPassword(email, password, context, std::move(done));
-        });
+        return testing::signIn(auth, email, password);
     }
-    Result<DocumentSnapshot> get(const QString &uid)
-    {
-        return await<DocumentSnapshot>([&](QObject *context, Completion<DocumentSnapshot> done) {
-            store.collection("users").doc(uid).get(context, std::move(done));
-        });
-    }
+    Result<DocumentSnapshot> get(const QString &uid) { return readUser(store, uid); }
     Result<Done> set(const QString &uid, const QVariantMap &fields)
     {
-        return await<Done>([&](QObject *context, Completion<Done> done) {
-            store.collection("users").doc(uid).set(fields, context, std::move(done));
-        });
+        return writeUser(store, uid, fields);
     }
-    Result<Done> remove(const QString &uid)
-    {
-        return await<Done>([&](QObject *context, Completion<Done> done) {
-            store.collection("users").doc(uid).remove(context, std::move(done));
-        });
-    }
+    Result<Done> remove(const QString &uid) { return removeUser(store, uid); }
 
     QTemporaryDir folder;
     CloudServices services;
