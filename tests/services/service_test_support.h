@@ -12,13 +12,11 @@
 #include "support/qt_printers.h"
 
 #include <QDateTime>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUuid>
 #include <chrono>
 #include <functional>
@@ -30,25 +28,14 @@ namespace mensurio::testing {
 
 using namespace std::chrono_literals;
 
-// Runs the event loop until the call completes. A call that has not completed after 30 s is a
-// hang, which fails the test instead of stopping the suite.
+// The call's outcome. A call that has not completed after 30 s is a hang, which fails the test
+// instead of stopping the suite.
 template<typename T, typename Call> Result<T> await(Call call)
 {
-    QEventLoop loop;
-    QObject context;
-    std::optional<Result<T>> result;
-    call(&context, [&](const Result<T> &outcome) {
-        result = outcome;
-        loop.quit();
-    });
-    QTimer::singleShot(30s, &loop, &QEventLoop::quit);
-    if (!result)
-        loop.exec();
-    if (!result) {
-        ADD_FAILURE() << "the call did not complete within 30 s";
-        return ServiceError { "test", "hang", "no completion" };
-    }
-    return *result;
+    if (auto outcome = awaitOutcome<T>(std::move(call), 30s))
+        return *std::move(outcome);
+    ADD_FAILURE() << "the call did not complete within 30 s";
+    return ServiceError { "test", "hang", "no completion" };
 }
 
 // The user document as the app writes it at sign-up.
