@@ -3,14 +3,14 @@
 // What the programs that measure the app in a window share.
 
 #include "shell/app_startup.h"
+#include "support/event_loop.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QUuid>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -20,14 +20,16 @@
 
 namespace mensurio::bench {
 
-// Runs the event loop until the condition holds, for at most 20 s.
+using namespace std::chrono_literals;
+
+// The longest a measured step may take: the benchmarks run beside the test suites, against
+// services that a loaded machine may keep waiting longer than a test's default.
+constexpr auto patience = 20s;
+
+// Runs the event loop until the condition holds, for at most that long.
 inline bool waitFor(const std::function<bool()> &condition)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 20'000)
-        QTest::qWait(1);
-    return condition();
+    return testing::waitFor(condition, patience);
 }
 
 // A measurement that cannot go on ends the program with a message.
@@ -61,10 +63,8 @@ inline int countArgument(int argc, char **argv, int fallback)
 // Waits for an asynchronous call's result; a call that fails ends the program with the message.
 template<typename T, typename Call> T await(const char *what, Call call)
 {
-    std::optional<Result<T>> result;
-    QObject context;
-    call(&context, [&](const Result<T> &outcome) { result = outcome; });
-    if (!waitFor([&] { return result.has_value(); }) || !result->ok())
+    const std::optional<Result<T>> result = testing::awaitOutcome<T>(std::move(call), patience);
+    if (!result || !result->ok())
         fail(what);
     return result->value();
 }

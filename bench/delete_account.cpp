@@ -88,10 +88,11 @@ int main(int argc, char *argv[])
             deleted = clock.nsecsElapsed();
             window.framesBegun = 0;
         });
-        const auto frameSeen = QObject::connect(&window.view, &QQuickWindow::frameSwapped, [&] {
-            if (deleted && !shown && window.framesBegun > 0)
-                shown = clock.nsecsElapsed();
-        });
+        const auto frameSeen
+            = QObject::connect(window.view.get(), &QQuickWindow::frameSwapped, [&] {
+                  if (deleted && !shown && window.framesBegun > 0)
+                      shown = clock.nsecsElapsed();
+              });
         const auto transientSeen = QObject::connect(
             form, &DeleteAccountState::transientMessage, [](const QString &text) {
                 std::fprintf(stderr, "%s\n", qPrintable(text));

@@ -10,6 +10,7 @@
 #include "services/document_store.h"
 #include "services/http_client.h"
 #include "support/closed_port.h"
+#include "support/event_loop.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,18 +27,14 @@ namespace {
 
 using namespace mensurio;
 
-// Runs the event loop until the call completes; exits the program on an error.
+// Runs the event loop until the call completes; exits the program on an error or a hang.
 template<typename T, typename Call> T await(Call call)
 {
-    QEventLoop loop;
-    QObject context;
-    std::optional<Result<T>> result;
-    call(&context, [&](const Result<T> &outcome) {
-        result = outcome;
-        loop.quit();
-    });
-    if (!result)
-        loop.exec();
+    const std::optional<Result<T>> result = mensurio::testing::awaitOutcome<T>(std::move(call));
+    if (!result) {
+        std::fprintf(stderr, "failed: no answer within 30 s\n");
+        std::exit(1);
+    }
     if (!result->ok()) {
         std::fprintf(stderr, "failed: %s\n", qPrintable(result->error().toString()));
         std::exit(1);

@@ -101,10 +101,11 @@ int main(int argc, char *argv[])
             window.framesBegun = 0;
         });
         // The first frame that began rendering after the new screen was put in place.
-        const auto frameSeen = QObject::connect(&window.view, &QQuickWindow::frameSwapped, [&] {
-            if (finished && !shown && window.framesBegun > 0)
-                shown = clock.nsecsElapsed();
-        });
+        const auto frameSeen
+            = QObject::connect(window.view.get(), &QQuickWindow::frameSwapped, [&] {
+                  if (finished && !shown && window.framesBegun > 0)
+                      shown = clock.nsecsElapsed();
+              });
         const double uiThreadBefore = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         const double processBefore = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
         clock.start();

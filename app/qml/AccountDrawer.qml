@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Mensurio
 
 // The side drawer: a panel from the left over a dimmed screen, with a header in the accent

@@ -19,27 +19,30 @@ FormPage {
     property alias notice: noticeColumn.data
     property bool noticeShown: false
 
+    // The form, as the account form that it is on these screens.
+    readonly property AccountForm account: form as AccountForm
+
     signal linkActivated()
     signal passwordResetRequested()
 
     // Typing starts at once, in the first field: keys go to the shown screen, not to the one it
     // covers; unless the screen had its keys or its action before it had slid in.
-    StackView.onActivated: if (!form.busy && !controlHasTheKeys()) emailField.focusInput()
+    StackView.onActivated: if (!account.busy && !controlHasTheKeys()) emailField.focusInput()
 
     // The keys go to the first field whose check failed, and come back to the form when it shows
     // again after the busy phase: never to a field that is hidden.
     function focusFirstInvalidField() {
-        if (form.emailMessage !== "")
+        if (account.emailMessage !== "")
             emailField.focusInput()
-        else if (form.passwordMessage !== "")
+        else if (account.passwordMessage !== "")
             passwordField.focusInput()
     }
 
     Connections {
-        target: page.form
+        target: page.account
         function onValidated() { page.focusFirstInvalidField() }
         function onBusyChanged() {
-            if (!page.form.busy && page.onTop)
+            if (!page.account.busy && page.onTop)
                 emailField.focusInput()
         }
         // A new converter screen takes this screen's place, unless it is no longer on top. By
@@ -81,10 +84,10 @@ FormPage {
         label: "Email"
         hint: "Enter your email address"
         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-        text: page.form.email
-        message: page.form.emailMessage
-        onEdited: (text) => page.form.email = text
-        onAccepted: page.form.submit()
+        text: page.account.email
+        message: page.account.emailMessage
+        onEdited: (text) => page.account.email = text
+        onAccepted: page.account.submit()
     }
     FormField {
         id: passwordField
@@ -94,12 +97,12 @@ FormPage {
         hint: "Enter your password"
         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
         isPassword: true
-        passwordHidden: page.form.passwordHidden
-        text: page.form.password
-        message: page.form.passwordMessage
-        onEdited: (text) => page.form.password = text
-        onEyeToggled: page.form.togglePasswordHidden()
-        onAccepted: page.form.submit()
+        passwordHidden: page.account.passwordHidden
+        text: page.account.password
+        message: page.account.passwordMessage
+        onEdited: (text) => page.account.password = text
+        onEyeToggled: page.account.togglePasswordHidden()
+        onAccepted: page.account.submit()
     }
     TextLink {
         objectName: "passwordResetLink"
@@ -124,7 +127,7 @@ FormPage {
         // Return and Enter submit a form from its button too, as on every desktop.
         Keys.onReturnPressed: submitButton.clicked()
         Keys.onEnterPressed: submitButton.clicked()
-        onClicked: page.form.submit()
+        onClicked: page.account.submit()
         FocusRing {
             shown: submitButton.visualFocus
             innerRadius: 2
@@ -143,7 +146,7 @@ FormPage {
                 anchors.fill: parent
                 anchors.bottomMargin: 1
                 radius: 2
-                color: submitButton.down ? Qt.darker(Theme.accent, 1.1) : Theme.accent
+                color: submitButton.down ? Theme.accentDown : Theme.accent
             }
         }
     }

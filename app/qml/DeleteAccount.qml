@@ -19,29 +19,29 @@ FormPage {
     property string accountEmail
     property Item home
 
-    form: DeleteAccountState {}
+    form: DeleteAccountState { id: deletion }
     Accessible.name: "Delete account"
-    Component.onCompleted: if (accountUid !== "") form.chooseAccount(accountUid, accountEmail)
+    Component.onCompleted: if (accountUid !== "") deletion.chooseAccount(accountUid, accountEmail)
 
     // Cancel, Escape and the back key alike.
     function back() {
-        form.cancel()
+        deletion.cancel()
         StackView.view.pop()
     }
 
     // The password field takes the keys, so that typing starts at once, unless the screen had its
     // keys or its deletion before it had slid in.
-    StackView.onActivated: if (!form.busy && !controlHasTheKeys()) passwordField.focusInput()
+    StackView.onActivated: if (!deletion.busy && !controlHasTheKeys()) passwordField.focusInput()
 
     Connections {
-        target: page.form
+        target: deletion
         // Back to the password, once it shows again or when it is missing.
         function onValidated() {
-            if (page.form.passwordMessage !== "")
+            if (deletion.passwordMessage !== "")
                 passwordField.focusInput()
         }
         function onBusyChanged() {
-            if (!page.form.busy)
+            if (!deletion.busy)
                 passwordField.focusInput()
         }
         function onDeleted(message) {
@@ -68,13 +68,13 @@ FormPage {
         Layout.fillWidth: true
         wrapMode: Text.Wrap
         color: Theme.ink
-        text: page.form.finishing
+        text: deletion.finishing
               ? "Mensurio stopped before it had finished deleting the account "
-                + page.form.email + ". Enter its password to finish: the account, the profile "
+                + deletion.email + ". Enter its password to finish: the account, the profile "
                 + "kept with it online and the copies of both on this device go for good. "
                 + "Cancel stops the deletion: this device forgets the account, and logging in "
                 + "to it brings it back, if it is still there."
-              : "This deletes " + (page.form.email !== "" ? "the account " + page.form.email
+              : "This deletes " + (deletion.email !== "" ? "the account " + deletion.email
                                                           : "your account")
                 + " for good: the account itself, the profile kept with it online, and "
                 + "the copies of both on this device. Enter its password to go on."
@@ -87,14 +87,14 @@ FormPage {
         hint: "Enter your password"
         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
         isPassword: true
-        passwordHidden: page.form.passwordHidden
-        text: page.form.password
-        message: page.form.passwordMessage
+        passwordHidden: deletion.passwordHidden
+        text: deletion.password
+        message: deletion.passwordMessage
         // Read with the field, which has the keys when the screen opens.
         description: explanation.text
-        onEdited: (text) => page.form.password = text
-        onEyeToggled: page.form.togglePasswordHidden()
-        onAccepted: page.form.deleteAccount()
+        onEdited: (text) => deletion.password = text
+        onEyeToggled: deletion.togglePasswordHidden()
+        onAccepted: deletion.deleteAccount()
     }
     RowLayout {
         Layout.fillWidth: true
@@ -131,7 +131,7 @@ FormPage {
             background: Rectangle {
                 implicitHeight: 36
                 radius: 2
-                color: deleteButton.down ? Qt.darker(Theme.danger, 1.15) : Theme.danger
+                color: deleteButton.down ? Theme.dangerDown : Theme.danger
             }
             contentItem: Text {
                 text: "Delete account"
@@ -140,7 +140,7 @@ FormPage {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
-            onClicked: page.form.deleteAccount()
+            onClicked: deletion.deleteAccount()
         }
     }
 }

@@ -13,7 +13,7 @@ Rectangle {
     z: 1
     visible: shown
     radius: innerRadius + gap
-    color: "transparent"
+    color: Theme.focusRingFill
     border.width: Theme.focusRingWidth
     border.color: Theme.focusRing
 }

@@ -11,7 +11,7 @@ AccountPage {
     id: login
 
     // The converter screen that opened this one, which a deletion from here returns to.
-    property Item home
+    property ConvertPage home
 
     form: LoginState { id: loginState }
     picture: "assets/login.png"

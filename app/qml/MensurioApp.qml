@@ -38,16 +38,16 @@ Item {
 
         // Pages slide in from the right and leave to the right.
         pushEnter: Transition {
-            XAnimator { from: navigator.width; to: 0; duration: 250; easing.type: Easing.OutCubic }
+            XAnimator { from: navigator.width; to: 0; duration: Theme.pageSlideDuration; easing.type: Easing.OutCubic }
         }
         pushExit: Transition {
-            XAnimator { from: 0; to: -navigator.width / 3; duration: 250; easing.type: Easing.OutCubic }
+            XAnimator { from: 0; to: -navigator.width / 3; duration: Theme.pageSlideDuration; easing.type: Easing.OutCubic }
         }
         popEnter: Transition {
-            XAnimator { from: -navigator.width / 3; to: 0; duration: 250; easing.type: Easing.OutCubic }
+            XAnimator { from: -navigator.width / 3; to: 0; duration: Theme.pageSlideDuration; easing.type: Easing.OutCubic }
         }
         popExit: Transition {
-            XAnimator { from: 0; to: navigator.width; duration: 250; easing.type: Easing.OutCubic }
+            XAnimator { from: 0; to: navigator.width; duration: Theme.pageSlideDuration; easing.type: Easing.OutCubic }
         }
         // A screen that takes another's place comes in from the right as well.
         replaceEnter: pushEnter

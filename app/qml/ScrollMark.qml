@@ -28,8 +28,8 @@ Rectangle {
     transitions: Transition {
         from: "active"
         SequentialAnimation {
-            PauseAnimation { duration: 450 }
-            NumberAnimation { target: mark; property: "opacity"; duration: 200; to: 0.0 }
+            PauseAnimation { duration: Theme.scrollMarkLinger }
+            NumberAnimation { target: mark; property: "opacity"; duration: Theme.scrollMarkFade; to: 0.0 }
         }
     }
 }

@@ -37,6 +37,11 @@ QtObject {
     readonly property color messageBar: "#323232"
     // Dark blue: it stands out on the white and on the accent colour alike.
     readonly property color focusRing: "#1565C0"
+    // The ring is drawn round the control, never over it.
+    readonly property color focusRingFill: "transparent"
+    // A button's fill while it is held down: a shade darker than its own.
+    readonly property color accentDown: Qt.darker(accent, 1.1)
+    readonly property color dangerDown: Qt.darker(danger, 1.15)
 
     readonly property int spacing: 20
     readonly property int pageMargin: 16
@@ -57,6 +62,16 @@ QtObject {
     readonly property int drawerGap: 100
     readonly property int drawerMaxWidth: 304
     readonly property int slideDuration: 250
+    // A screen sliding in over the one below, or out from over it.
+    readonly property int pageSlideDuration: 250
+    // The unit picker rising from the bottom edge, and going back down a little quicker.
+    readonly property int pickerOpenDuration: 200
+    readonly property int pickerCloseDuration: 150
+    // How long the scroll mark stays after the scrolling stops, and its fading out.
+    readonly property int scrollMarkLinger: 450
+    readonly property int scrollMarkFade: 200
+    // A transient message fading in and out.
+    readonly property int messageFade: 150
     readonly property int accountPictureHeight: 250
     readonly property int accountTitleSize: 36
     readonly property int messageBarHeight: 48

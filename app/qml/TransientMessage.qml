@@ -52,11 +52,11 @@ Rectangle {
     transitions: [
         Transition {
             to: "shown"
-            NumberAnimation { property: "opacity"; duration: 150 }
+            NumberAnimation { property: "opacity"; duration: Theme.messageFade }
         },
         Transition {
             SequentialAnimation {
-                NumberAnimation { property: "opacity"; duration: 150 }
+                NumberAnimation { property: "opacity"; duration: Theme.messageFade }
                 PropertyAction { target: bar; property: "visible"; value: false }
             }
         }

@@ -54,10 +54,10 @@ T.Dialog {
     T.Overlay.modal: Rectangle { color: Theme.pickerScrim }
 
     enter: Transition {
-        NumberAnimation { property: "y"; from: picker.parent.height; to: picker.parent.height - picker.height; duration: 200; easing.type: Easing.OutCubic }
+        NumberAnimation { property: "y"; from: picker.parent.height; to: picker.parent.height - picker.height; duration: Theme.pickerOpenDuration; easing.type: Easing.OutCubic }
     }
     exit: Transition {
-        NumberAnimation { property: "y"; to: picker.parent.height; duration: 150 }
+        NumberAnimation { property: "y"; to: picker.parent.height; duration: Theme.pickerCloseDuration }
     }
 
     // To assistive tools a list named "Unit" whose centre item is selected; a screen reader's press

@@ -70,7 +70,7 @@ protected:
         AppFixture::SetUp();
     }
     // The window closes as its user closes it, signed in or not.
-    void TearDown() override { endApp(); }
+    void TearDown() override { end(); }
     QString preferencesPath() const override { return qEnvironmentVariable("CRASH_PROFILE"); }
     CloudConfig cloudConfig() override
     {

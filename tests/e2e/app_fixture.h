@@ -7,15 +7,13 @@
 #include "screens/convert_page_model.h"
 #include "screens/delete_account_state.h"
 #include "services/service_test_support.h"
-#include "shell/app_startup.h"
+#include "support/app_in_window.h"
 
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
-#include <QQuickView>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -53,7 +51,7 @@ private:
     static inline QStringList s_lines;
 };
 
-class AppFixture : public ::testing::Test
+class AppFixture : public ::testing::Test, protected AppInWindow
 {
 protected:
     void SetUp() override
@@ -74,29 +72,17 @@ protected:
     // The app in a new window, as the host starts it.
     void startInWindow()
     {
-        view = std::make_unique<QQuickView>();
-        session = startApp(*view, cloudConfig());
-        ASSERT_NE(session, nullptr);
-        view->resize(420, 780); // the host's window
-        view->show();
+        ASSERT_TRUE(start(cloudConfig()));
         // The platform reports the app as resumed when its window comes up; that refresh runs
         // before the test starts.
         ASSERT_TRUE(waitFor([] { return qGuiApp->applicationState() == Qt::ApplicationActive; }));
         processEventsFor(200ms);
-        navigator = view->rootObject()->findChild<QQuickItem *>("navigator");
-        ASSERT_NE(navigator, nullptr);
     }
-    // Ends the app, as a user who quits it: its window and everything start-up made go.
-    void endApp()
-    {
-        navigator = nullptr;
-        view.reset();
-        session.reset();
-    }
-    // And starts it again; the window coming up counts as a resume, as it does for a new process.
+    // Ends the app and starts it again; the window coming up counts as a resume, as it does for
+    // a new process.
     void restartApp()
     {
-        endApp();
+        end();
         startInWindow();
         resume();
     }
@@ -106,19 +92,6 @@ protected:
         if (session)
             session->cloud->auth().signOut();
     }
-
-    // The screens on the stack, from the bottom.
-    int depth() const { return navigator->property("depth").toInt(); }
-    QQuickItem *screen(int index) const
-    {
-        QQuickItem *item = nullptr;
-        QMetaObject::invokeMethod(navigator, "get", Q_RETURN_ARG(QQuickItem *, item),
-                                  Q_ARG(int, index));
-        return item;
-    }
-    QQuickItem *top() const { return navigator->property("currentItem").value<QQuickItem *>(); }
-    // Whether the stack has come to rest, with no page sliding.
-    bool settled() const { return !navigator->property("busy").toBool(); }
 
     static ConvertPageModel *converterOf(QQuickItem *screen)
     {
@@ -136,21 +109,12 @@ protected:
     void click(QQuickItem *item)
     {
         ASSERT_NE(item, nullptr);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
+        clickCentreOf(*item);
     }
 
-    // From the converter screen on top: the settings button, unless the drawer is open still (a
-    // click there would close it), then an entry of the drawer.
     void openFromDrawer(const char *entry)
     {
-        const auto *drawer = top()->findChild<QQuickItem *>("drawer");
-        if (drawer == nullptr || !drawer->property("opened").toBool())
-            click(top()->findChild<QQuickItem *>("settingsButton"));
-        auto *panel = top()->findChild<QQuickItem *>("drawerPanel");
-        ASSERT_NE(panel, nullptr);
-        ASSERT_TRUE(waitFor([&] { return panel->x() == 0; }));
-        click(top()->findChild<QQuickItem *>(entry));
+        ASSERT_TRUE(openDrawerEntry(entry)) << "the drawer or its entry " << entry;
     }
     // "Login / Signup".
     void openLogin()
@@ -253,9 +217,6 @@ protected:
     LogCapture log; // from before the app starts
     HostileServer storeForwarder { HostileServer::Mode::forward }; // outlives the app
     QTemporaryDir preferences;
-    std::unique_ptr<QQuickView> view;
-    std::unique_ptr<AppSession> session;
-    QQuickItem *navigator = nullptr;
     LocalServices services;
 };
 

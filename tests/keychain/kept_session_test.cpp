@@ -64,7 +64,7 @@ protected:
     // after the preferences have been given what the test makes of them.
     void restartInProfile(const QString &folder, const std::function<void()> &before = {})
     {
-        endApp();
+        end();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
         if (before)
             before();
@@ -246,7 +246,7 @@ TEST_F(KeptSession, TheSessionSharedByEarlierVersionsGoesToTheProfileThatWroteIt
     ASSERT_TRUE(written.ok());
     // As an earlier version left it: under the shared key only, with no mark, and none in the
     // preferences.
-    endApp();
+    end();
     QSettings().remove("session");
     KeychainEntry shared(QCoreApplication::applicationName(), sharedKey());
     KeychainEntry own(QCoreApplication::applicationName(), profileKey());
@@ -311,7 +311,7 @@ TEST_F(KeptSession, ASignOutIsFinalWhateverTheKeychainDoes)
               accountElsewhere(other, password);
               signInThroughTheWindow(other);
               EXPECT_TRUE(model()->isLogin());
-              endApp();
+              end();
               keyring::unlock();
           } },
         { "locked at a sign-in",
@@ -323,7 +323,7 @@ TEST_F(KeptSession, ASignOutIsFinalWhateverTheKeychainDoes)
               signInThroughTheWindow(email);
               ASSERT_TRUE(waitFor([&] { return noted("access-denied") == before + 1; }));
               EXPECT_EQ(linesHolding("this sign-in lasts until the app quits"), 1);
-              endApp();
+              end();
               keyring::unlock();
           },
           true, false },
@@ -332,7 +332,7 @@ TEST_F(KeptSession, ASignOutIsFinalWhateverTheKeychainDoes)
               const pid_t keychain = keyring::stop();
               signInThroughTheWindow(email);
               signOutThroughTheDrawer();
-              endApp();
+              end();
               keyring::goOn(keychain);
               // The sign-in's write lands now, after its sign-out.
               EXPECT_TRUE(waitFor([&] { return storedEntry().has_value(); }));
@@ -395,7 +395,7 @@ TEST_F(KeptSession, ARefusedSessionIsRemovedAndTheAppStartsSignedOut)
         noteSecrets();
         ASSERT_TRUE(waitFor([&] { return storedEntry().has_value(); }));
         const auto refusedBefore = log.count("The service refused the session");
-        endApp();
+        end();
         (services.*change)(user.uid);
 
         startInWindow();
@@ -458,7 +458,7 @@ TEST_F(KeptSession, AKeptSessionWithAnotherAccountsTokenEndsAndGoes)
     ASSERT_TRUE(waitFor([&] { return storedUid() == user.uid; }));
     auto planted = SessionKeeper::decode(*storedEntry()).value();
     planted.session.refreshToken = otherToken;
-    endApp();
+    end();
     KeychainEntry own(QCoreApplication::applicationName(), profileKey());
     ASSERT_TRUE(await<Done>([&](QObject *context, auto done) {
                     own.write(SessionKeeper::encode(planted), context, done);
@@ -564,7 +564,7 @@ TEST_F(KeptSession, AKeychainLockedAtStartIsToldAndItsSessionComesBackOnceItIsUn
     const User user = accountWithDocument(uniqueEmail());
     noteSecrets();
     ASSERT_TRUE(waitFor([&] { return storedUid() == user.uid; }));
-    endApp();
+    end();
     keyring::lock();
     startInWindow();
     resume();
@@ -576,7 +576,7 @@ TEST_F(KeptSession, AKeychainLockedAtStartIsToldAndItsSessionComesBackOnceItIsUn
     EXPECT_FALSE(model()->isLogin());
     EXPECT_EQ(QSettings().value("session/uid").toString(), user.uid);
 
-    endApp();
+    end();
     keyring::unlock();
     startInWindow();
     resume();

@@ -13,13 +13,11 @@
 #include "support/qt_printers.h"
 
 #include <QDateTime>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUuid>
 #include <chrono>
 #include <functional>

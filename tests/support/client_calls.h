@@ -6,11 +6,10 @@
 #include "services/auth_client.h"
 #include "services/document_store.h"
 #include "services/result.h"
+#include "support/event_loop.h"
 
-#include <QEventLoop>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QVariantMap>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -21,25 +20,14 @@ namespace mensurio::testing {
 
 using namespace std::chrono_literals;
 
-// Runs the event loop until the call completes. A call that has not completed after 30 s is a
-// hang, which fails the test instead of stopping the suite.
+// The call's outcome. A call that has not completed after 30 s is a hang, which fails the test
+// instead of stopping the suite.
 template<typename T, typename Call> Result<T> await(Call call)
 {
-    QEventLoop loop;
-    QObject context;
-    std::optional<Result<T>> result;
-    call(&context, [&](const Result<T> &outcome) {
-        result = outcome;
-        loop.quit();
-    });
-    QTimer::singleShot(30s, &loop, &QEventLoop::quit);
-    if (!result)
-        loop.exec();
-    if (!result) {
-        ADD_FAILURE() << "the call did not complete within 30 s";
-        return ServiceError { "test", "hang", "no completion" };
-    }
-    return *result;
+    if (auto outcome = awaitOutcome<T>(std::move(call), 30s))
+        return *std::move(outcome);
+    ADD_FAILURE() << "the call did not complete within 30 s";
+    return ServiceError { "test", "hang", "no completion" };
 }
 
 inline Result<UserCredential> signUp(AuthClient &auth, const QString &email,

@@ -4,14 +4,17 @@
 
 #include "services/http_client.h"
 #include "services/http_response.h"
+#include "services/result.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QObject>
 #include <QTimer>
+#include <QtCore/qtestsupport_core.h>
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace mensurio::testing {
 
@@ -25,20 +28,31 @@ inline void processEventsFor(std::chrono::milliseconds duration)
     loop.exec();
 }
 
-// Runs the event loop until the condition holds, for at most the given time.
+// Runs the event loop until the condition holds, for at most the given time. QTest's own wait
+// gives up after 5 s, too soon for a call to the local services on a machine that runs every
+// suite at once.
 inline bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s)
 {
+    return QTest::qWaitFor(condition, static_cast<int>(timeout.count()));
+}
+
+// Runs the event loop until the asynchronous call completes, for at most the given time; gives
+// its outcome, or nothing when it has not come by then (callers say what a hang means to them).
+// The loop ends as the completion comes, so that benchmarks can time calls with it.
+template<typename T, typename Call>
+std::optional<Result<T>> awaitOutcome(Call call, std::chrono::milliseconds timeout = 30s)
+{
     QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
+    QObject context;
+    std::optional<Result<T>> result;
+    call(&context, [&](const Result<T> &outcome) {
+        result = outcome;
+        loop.quit();
     });
-    poll.start(10ms);
     QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
-    if (!condition())
+    if (!result)
         loop.exec();
-    return condition();
+    return result;
 }
 
 // The longest time this thread's event loop went without turning while the meter lived: a timer

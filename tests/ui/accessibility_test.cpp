@@ -71,7 +71,7 @@ protected:
 TEST_F(Accessibility, EveryControlHasItsRoleAndName)
 {
     std::vector<Node> nodes;
-    collect(QAccessible::queryAccessibleInterface(&view), nodes);
+    collect(QAccessible::queryAccessibleInterface(view.get()), nodes);
 
     const auto buttons = namesWithRole(nodes, QAccessible::Button);
     for (const char *name : { "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "0",
@@ -96,7 +96,7 @@ TEST_F(Accessibility, TheDrawerAndTheSignInScreen)
 {
     click(need("settingsButton"));
     std::vector<Node> nodes;
-    collect(QAccessible::queryAccessibleInterface(&view), nodes);
+    collect(QAccessible::queryAccessibleInterface(view.get()), nodes);
     EXPECT_TRUE(namesWithRole(nodes, QAccessible::Button).count("Login / Signup"));
 
     QQuickItem *panel = need("drawerPanel");
@@ -108,7 +108,7 @@ TEST_F(Accessibility, TheDrawerAndTheSignInScreen)
     }));
 
     nodes.clear();
-    collect(QAccessible::queryAccessibleInterface(&view), nodes);
+    collect(QAccessible::queryAccessibleInterface(view.get()), nodes);
     EXPECT_EQ(editableFields(nodes), (std::set<std::string> { "Email", "Password" }));
     const auto buttons = namesWithRole(nodes, QAccessible::Button);
     EXPECT_TRUE(buttons.count("Submit"));
@@ -119,7 +119,7 @@ TEST_F(Accessibility, TheDrawerAndTheSignInScreen)
     // After a failed Submit, each field's message is its description.
     click(need("submitButton"));
     nodes.clear();
-    collect(QAccessible::queryAccessibleInterface(&view), nodes);
+    collect(QAccessible::queryAccessibleInterface(view.get()), nodes);
     std::map<std::string, std::string> descriptions;
     for (const auto &node : nodes) {
         if (node.role == QAccessible::EditableText && !node.readOnly)
@@ -137,7 +137,7 @@ TEST_F(Accessibility, TheSignedInDrawerAndTheDeletionScreen)
     QQuickItem *panel = need("drawerPanel");
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->x() == 0; }));
     std::vector<Node> nodes;
-    collect(QAccessible::queryAccessibleInterface(&view), nodes);
+    collect(QAccessible::queryAccessibleInterface(view.get()), nodes);
     auto buttons = namesWithRole(nodes, QAccessible::Button);
     EXPECT_TRUE(buttons.count("Sign Out"));
     EXPECT_TRUE(buttons.count("Delete account"));
@@ -145,7 +145,7 @@ TEST_F(Accessibility, TheSignedInDrawerAndTheDeletionScreen)
     click(need("deleteAccountLink"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return stackAt(2); }));
     nodes.clear();
-    collect(QAccessible::queryAccessibleInterface(&view), nodes);
+    collect(QAccessible::queryAccessibleInterface(view.get()), nodes);
     EXPECT_EQ(editableFields(nodes), std::set<std::string> { "Password" });
     buttons = namesWithRole(nodes, QAccessible::Button);
     for (const char *name : { "Show password", "Cancel", "Delete account" })

@@ -3,7 +3,7 @@
 // The app in a window of its own, headless, and the ways a test reaches into it.
 
 #include "screens/convert_page_model.h"
-#include "shell/app_startup.h"
+#include "support/app_in_window.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -13,30 +13,15 @@
 
 namespace mensurio::testing {
 
-class AppWindow : public ::testing::Test
+class AppWindow : public ::testing::Test, protected AppInWindow
 {
 protected:
     void SetUp() override
     {
-        session = startApp(view);
-        ASSERT_NE(session, nullptr);
-        view.resize(420, 780);
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
 
-    // The item of that name in the scene, or under the given item, or null; by the item tree,
-    // since a Repeater's items have no QObject parent.
-    QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const
-    {
-        for (QQuickItem *child : (under ? under : view.contentItem())->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem *found = item(name, child))
-                return found;
-        }
-        return nullptr;
-    }
     // The item of that name, which the test needs: when it is missing, the test fails and says
     // so, and goes on with an empty item that shows nothing rather than crash.
     QQuickItem *need(const QString &name, QQuickItem *under = nullptr) const
@@ -79,17 +64,12 @@ protected:
     void click(QQuickItem *target)
     {
         ASSERT_NE(target, nullptr);
-        QTest::mouseClick(
-            &view, Qt::LeftButton, {},
-            target->mapToScene({ target->width() / 2, target->height() / 2 }).toPoint());
+        clickCentreOf(*target);
     }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
-        QTest::keyClick(&view, key, modifiers);
+        QTest::keyClick(view.get(), key, modifiers);
     }
-
-    QQuickView view;
-    std::unique_ptr<AppSession> session;
 
 private:
     mutable QQuickItem m_missing;

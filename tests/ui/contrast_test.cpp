@@ -83,7 +83,7 @@ protected:
     std::map<std::string, double> textsOnShow(QQuickItem *under)
     {
         QTest::qWait(300); // the new look's frame, and any fade in come to rest
-        const QImage picture = view.grabWindow().convertToFormat(QImage::Format_RGB32);
+        const QImage picture = view->grabWindow().convertToFormat(QImage::Format_RGB32);
         std::map<std::string, double> found;
         collect(under, under->objectName().toStdString(), picture, found);
         return found;
@@ -113,7 +113,7 @@ protected:
     // outsideX: an edge or a ring against what is beside it.
     double edgeContrast(int x, int outsideX, int y)
     {
-        const QImage picture = view.grabWindow().convertToFormat(QImage::Format_RGB32);
+        const QImage picture = view->grabWindow().convertToFormat(QImage::Format_RGB32);
         return contrast(picture.pixel(x, y), picture.pixel(outsideX, y));
     }
 
@@ -210,7 +210,7 @@ TEST_F(Contrast, HighContrastDrawsCuesAndIndicatorsAtThreeToOne)
     busy->setProperty("running", true);
     busy->setVisible(true);
     QTest::qWait(300); // it turns
-    const QImage picture = view.grabWindow().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = view->grabWindow().convertToFormat(QImage::Format_RGB32);
     EXPECT_GE(drawnContrast(picture, busy->mapRectToScene(busy->boundingRect()).toAlignedRect()),
               3.0)
         << "the busy indicator";

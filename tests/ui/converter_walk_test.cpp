@@ -322,7 +322,7 @@ protected:
         case 1: {
             walk.take("click " + describe({ Control::valueField, row }));
             QQuickItem *field = need("valueField", this->row(row));
-            QTest::mouseClick(&view, Qt::LeftButton, {},
+            QTest::mouseClick(view.get(), Qt::LeftButton, {},
                               field->mapToScene({ 1, field->height() / 2 }).toPoint());
             const int caret = clickedCaret(row, model);
             return model.clickValue(row, caret);
@@ -409,7 +409,7 @@ protected:
             break;
         default:
             walk.take("click the barrier above the picker");
-            QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(view.width() / 2, 10));
+            QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(view->width() / 2, 10));
             break;
         }
         model.closePanel();
@@ -422,8 +422,8 @@ protected:
             press(Qt::Key_Escape);
         } else {
             walk.take("click beside the drawer");
-            QTest::mouseClick(&view, Qt::LeftButton, {},
-                              QPoint(view.width() - 10, view.height() / 2));
+            QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                              QPoint(view->width() - 10, view->height() / 2));
         }
         model.closePanel();
     }
@@ -463,9 +463,9 @@ protected:
     {
         QQuickItem *wheel = need("wheel");
         const QPointF at = wheel->mapToScene({ wheel->width() / 2, wheel->height() / 2 });
-        QWheelEvent event(at, view.mapToGlobal(at), {}, { 0, angleDelta }, Qt::NoButton, {},
+        QWheelEvent event(at, view->mapToGlobal(at), {}, { 0, angleDelta }, Qt::NoButton, {},
                           Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(&view, &event);
+        QCoreApplication::sendEvent(view.get(), &event);
     }
 
     // What the window shows that the model does not, or "" when they agree.
@@ -533,7 +533,7 @@ protected:
     }
     void compareFocus(std::ostream &out, const ConverterScreenModel &model)
     {
-        QQuickItem *focused = view.activeFocusItem();
+        QQuickItem *focused = view->activeFocusItem();
         const Control &expected = model.focus();
         QQuickItem *holder = nullptr;
         switch (expected.kind) {
@@ -591,7 +591,7 @@ protected:
     }
     void compareCover(std::ostream &out, const ConverterScreenModel &model)
     {
-        const auto *cover = view.contentItem()->findChild<AccessibleCover *>();
+        const auto *cover = view->contentItem()->findChild<AccessibleCover *>();
         const bool covered = model.pickerOpen() || model.drawerOpen();
         if (cover == nullptr || cover->covered() != covered)
             out << "assistive tools " << (covered ? "still reach" : "do not reach")

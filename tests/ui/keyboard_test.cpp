@@ -21,7 +21,7 @@ protected:
     // What a screen reader would call the item that has the focus.
     std::string focused() const
     {
-        QQuickItem *item = view.activeFocusItem();
+        QQuickItem *item = view->activeFocusItem();
         QAccessibleInterface *element
             = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
         return element ? element->text(QAccessible::Name).toStdString() : "(none)";
@@ -37,11 +37,11 @@ protected:
     bool showsFocus(const char *name)
     {
         tabTo(name);
-        QQuickItem *control = view.activeFocusItem();
+        QQuickItem *control = view->activeFocusItem();
         const QRect bounds = control->mapRectToScene(control->boundingRect()).toAlignedRect();
         const QRect around = bounds.adjusted(-6, -6, 6, 6);
         const auto band = [&] {
-            QImage image = view.grabWindow().copy(around);
+            QImage image = view->grabWindow().copy(around);
             QPainter(&image).fillRect(bounds.translated(-around.topLeft()), Qt::magenta);
             return image;
         };
@@ -58,7 +58,7 @@ protected:
     // The text of the tool tip on show, if one is.
     QString shownTip(QQuickItem *under = nullptr) const
     {
-        for (QQuickItem *child : (under ? under : view.contentItem())->childItems()) {
+        for (QQuickItem *child : (under ? under : view->contentItem())->childItems()) {
             if (child->isVisible()
                 && QByteArray(child->metaObject()->className()) == "QQuickPopupItem"
                 && child->parent() != nullptr && child->parent()->inherits("QQuickToolTip"))
@@ -182,11 +182,11 @@ TEST_F(Keyboard, ThePressedValueIsTheOneTheKeysEditAndTheOneShownSo)
 TEST_F(Keyboard, TabScrollsTheFocusedControlIntoView)
 {
     QAccessible::setActive(true);
-    view.resize(420, 330);
+    view->resize(420, 330);
     QQuickItem *scroller = need("scroller");
     ASSERT_TRUE(QTest::qWaitFor([&] { return scroller->height() == 330; }));
     const auto inView = [&] {
-        QQuickItem *focused = view.activeFocusItem();
+        QQuickItem *focused = view->activeFocusItem();
         const QRectF shown = focused->mapRectToItem(scroller, focused->boundingRect());
         return shown.top() >= 0 && shown.bottom() <= scroller->height();
     };
@@ -231,7 +231,8 @@ TEST_F(Keyboard, AltLeftAndTheMouseBackButtonGoBack)
     press(Qt::Key_Left, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return stackAt(1); })) << "Alt+Left";
     ASSERT_TRUE(openSignIn());
-    QTest::mouseClick(&view, Qt::BackButton, {}, QPoint(view.width() / 2, view.height() / 2));
+    QTest::mouseClick(view.get(), Qt::BackButton, {},
+                      QPoint(view->width() / 2, view->height() / 2));
     EXPECT_TRUE(QTest::qWaitFor([&] { return stackAt(1); })) << "the mouse's back button";
 }
 
@@ -240,12 +241,13 @@ TEST_F(Keyboard, TheButtonsThatShowASignHaveATip)
 {
     const auto tipOver = [this](QQuickItem *target) {
         QTest::mouseMove(
-            &view, target->mapToScene({ target->width() / 2, target->height() / 2 }).toPoint());
+            view.get(),
+            target->mapToScene({ target->width() / 2, target->height() / 2 }).toPoint());
         QString tip;
         // Shown after a delay; none within two seconds is none.
         if (!QTest::qWaitFor([&] { return !(tip = shownTip()).isEmpty(); }, 2000))
             tip.clear();
-        QTest::mouseMove(&view, QPoint(1, 1));
+        QTest::mouseMove(view.get(), QPoint(1, 1));
         EXPECT_TRUE(QTest::qWaitFor([&] { return shownTip().isEmpty(); }, 3000));
         return tip;
     };
@@ -290,7 +292,7 @@ TEST_F(Keyboard, TheDrawerKeepsTabAndClosesOnEscapeFromAnyFocus)
     EXPECT_FALSE(drawerOpen());
     EXPECT_EQ(focused(), "Settings");
     // Back the way they came: with the ring the keyboard had brought (as after a deletion).
-    EXPECT_TRUE(view.activeFocusItem()->property("visualFocus").toBool()) << "no ring";
+    EXPECT_TRUE(view->activeFocusItem()->property("visualFocus").toBool()) << "no ring";
 
     press(Qt::Key_Return);
     ASSERT_TRUE(drawerOpen());
@@ -363,7 +365,7 @@ TEST_F(Keyboard, TheKeysGoToTheFirstControlAndTheFirstFieldInError)
     press(Qt::Key_Return); // both fields empty
     EXPECT_EQ(focused(), "Email");
     for (const char character : std::string_view("ada@example.com"))
-        QTest::keyClick(&view, character);
+        QTest::keyClick(view.get(), character);
     press(Qt::Key_Return); // the password still empty
     EXPECT_EQ(focused(), "Password");
 }

@@ -61,9 +61,9 @@ protected:
     void turnWheel(QQuickItem *target, int angleDelta)
     {
         const QPointF at = target->mapToScene({ target->width() / 2, target->height() / 2 });
-        QWheelEvent event(at, view.mapToGlobal(at), {}, { 0, angleDelta }, Qt::NoButton, {},
+        QWheelEvent event(at, view->mapToGlobal(at), {}, { 0, angleDelta }, Qt::NoButton, {},
                           Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(&view, &event);
+        QCoreApplication::sendEvent(view.get(), &event);
     }
 };
 
@@ -93,9 +93,9 @@ TEST_F(ValueAndPicker, AValueWiderThanItsFieldIsMarkedAndOfferedWhole)
     QAccessible::setActive(true);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Value), whole);
 
-    QTest::mouseMove(&view,
+    QTest::mouseMove(view.get(),
                      field->mapToScene({ field->width() / 2, field->height() / 2 }).toPoint());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownText(view.contentItem(), whole); }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownText(view->contentItem(), whole); }))
         << "no tool tip with the whole value";
 }
 
@@ -128,7 +128,7 @@ TEST_F(ValueAndPicker, AScreenPushedOverThePickerClosesItAndKeepsTheKeys)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !picker->property("visible").toBool(); }));
     auto *top = need("navigator")->property("currentItem").value<QQuickItem *>();
     ASSERT_NE(top, nullptr);
-    EXPECT_TRUE(top->isAncestorOf(view.activeFocusItem())) << "the keys are under the new screen";
+    EXPECT_TRUE(top->isAncestorOf(view->activeFocusItem())) << "the keys are under the new screen";
     EXPECT_EQ(model->unitIndices(), (QList<int> { 0, 1, 2, 3 }));
 }
 

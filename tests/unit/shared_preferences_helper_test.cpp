@@ -1,20 +1,21 @@
 #include "accounts/local_profile.h"
 #include "accounts/shared_preferences_helper.h"
+#include "support/event_loop.h"
 #include "support/qt_printers.h"
 #include "support/small_disk.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QRect>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 
 namespace mensurio {
 namespace {
+
+using namespace std::chrono_literals;
 
 // The store is the application's own, named by its organisation and name.
 class SharedPreferencesHelperTest : public ::testing::Test
@@ -24,20 +25,18 @@ protected:
     void TearDown() override { QCoreApplication::setOrganizationName({}); }
 };
 
+// The write's outcome, which comes exactly once.
 template<typename Call> Result<Done> awaitDone(Call call)
 {
-    QEventLoop loop;
-    QObject context;
-    std::optional<Result<Done>> result;
     int completions = 0;
-    call(&context, [&](const Result<Done> &outcome) {
-        result = outcome;
-        ++completions;
-        loop.quit();
-    });
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    if (!result)
-        loop.exec();
+    const auto result = testing::awaitOutcome<Done>(
+        [&](QObject *context, Completion<Done> done) {
+            call(context, [&completions, done = std::move(done)](const Result<Done> &outcome) {
+                ++completions;
+                done(outcome);
+            });
+        },
+        5s);
     EXPECT_EQ(completions, 1);
     return result.value_or(ServiceError { "test", "hang", "no completion" });
 }

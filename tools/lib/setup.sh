@@ -22,6 +22,7 @@ MENSURIO_TEST_PACKAGES=(
     lintian appstream desktop-file-utils python3-pil imagemagick qt6-wayland
     locales bc xvfb xdg-desktop-portal xdg-desktop-portal-gtk gsettings-desktop-schemas
     nginx-light python3-h2 python3-cryptography openssl iproute2 util-linux
+    clang-format clang-tidy qt6-declarative-dev-tools
 )
 
 mensurio_missing_packages() {
