@@ -7,8 +7,8 @@
 //
 // Usage: mensurio_account_recovery [TIMEOUT_MS]   (the local services must be running)
 
-#include "screens/login_state.h"
-#include "screens/signup_state.h"
+#include "accounts/login_state.h"
+#include "accounts/signup_state.h"
 #include "services/cloud_services.h"
 #include "support/closed_port.h"
 #include "support/hostile_server.h"

@@ -2,9 +2,9 @@
 
 #include "accounts/shared_preferences_helper.h"
 #include "environment_file.h"
-#include "screens/accessible_elements.h"
-#include "screens/after_next_frame.h"
 #include "services/profile_id.h"
+#include "shared/accessible_elements.h"
+#include "shared/after_next_frame.h"
 
 #include <QCoreApplication>
 #include <QDebug>

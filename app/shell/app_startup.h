@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounts/account_recovery.h"
+#include "deletion/account_recovery.h"
 #include "services/cloud_services.h"
 #include "services/session_keeper.h"
 

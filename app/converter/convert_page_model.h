@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account_refresh.h"
+#include "accounts/account_refresh.h"
 #include "core/convert_page_state.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "login_state.h"
 
 #include "accounts/account_messages.h"
-#include "accounts/pending_deletion.h"
+#include "deletion/pending_deletion.h"
 #include "services/cloud_services.h"
 
 namespace mensurio {

@@ -1,8 +1,8 @@
 #include "account_refresh.h"
 
 #include "accounts/connectivity.h"
-#include "after_next_frame.h"
 #include "services/debug_log.h"
+#include "shared/after_next_frame.h"
 
 #include <QDebug>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "account_form.h"
 
 #include "accounts/account_rules.h"
-#include "accounts/pending_deletion.h"
 #include "accounts/time_stamp.h"
+#include "deletion/pending_deletion.h"
 
 namespace mensurio {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "accounts/account_deletion.h"
-#include "password_form.h"
+#include "accounts/password_form.h"
+#include "deletion/account_deletion.h"
 
 namespace mensurio {
 

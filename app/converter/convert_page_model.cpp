@@ -1,6 +1,6 @@
 #include "convert_page_model.h"
 
-#include "accounts/account_recovery.h"
+#include "deletion/account_recovery.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
