@@ -19,7 +19,7 @@ FormPage {
     property string accountEmail
     property Item home
 
-    form: DeleteAccountState {}
+    form: DeleteAccountState { services: AccountServices }
     Accessible.name: "Delete account"
     Component.onCompleted: if (accountUid !== "") form.chooseAccount(accountUid, accountEmail)
 
