@@ -7,7 +7,7 @@ namespace mensurio {
 namespace {
 
 // Each engine keeps its own, so that two windows (or two tests) never share services.
-constexpr char engineProperty[] = "mensurioAccountServices";
+constexpr const char *engineProperty = "mensurioAccountServices";
 
 } // namespace
 
