@@ -7,9 +7,10 @@
 //
 // Usage: mensurio_account_recovery [TIMEOUT_MS]   (the local services must be running)
 
-#include "screens/login_state.h"
-#include "screens/signup_state.h"
+#include "accounts/login_state.h"
+#include "accounts/signup_state.h"
 #include "services/cloud_services.h"
+#include "shell/account_services.h"
 #include "support/closed_port.h"
 #include "support/hostile_server.h"
 
@@ -54,8 +55,10 @@ int main(int argc, char *argv[])
         = QStringLiteral("recovery-%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128));
     const QString password = QStringLiteral("Bench123!");
     {
-        const auto services = CloudServices::initialize(config, folder.filePath("setup.sqlite"));
+        const auto cloud = CloudServices::initialize(config, folder.filePath("setup.sqlite"));
+        AccountServices services(cloud.get());
         SignupState signup;
+        signup.setServices(&services);
         signup.setEmail(email);
         signup.setPassword(password);
         bool made = false; // a successful action stays busy: its screen gives way to another
@@ -82,9 +85,10 @@ int main(int argc, char *argv[])
         documentStore.setTarget(config.firestoreEmulatorHost);
         broken.firestoreEmulatorHost = documentStore.hostAndPort();
         // A fresh device: no copy of the document to fall back on.
-        const auto services = CloudServices::initialize(
+        const auto cloud = CloudServices::initialize(
             broken, folder.filePath(QUuid::createUuid().toString(QUuid::Id128) + ".sqlite"));
-        services->http().setDeadline(timeout);
+        cloud->http().setDeadline(timeout);
+        AccountServices services(cloud.get());
 
         const auto time = [&](const char *action, AccountForm &form, const QString &address) {
             form.setEmail(address);
@@ -105,12 +109,14 @@ int main(int argc, char *argv[])
                         qPrintable(message.left(90)));
         };
         LoginState login;
+        login.setServices(&services);
         time("sign-in", login, email);
         SignupState signup;
+        signup.setServices(&services);
         time("sign-up", signup,
              QStringLiteral("recovery-%1@example.com")
                  .arg(QUuid::createUuid().toString(QUuid::Id128)));
-        services->auth().signOut();
+        cloud->auth().signOut();
     }
     std::printf("request timeout %lld ms: %s\n", static_cast<long long>(timeout.count()),
                 allBack ? "every action came back within it plus one second"

@@ -9,8 +9,8 @@
 //                                          Xvfb, or QT_QPA_PLATFORM=offscreen)
 
 #include "app_window.h"
-#include "screens/convert_page_model.h"
-#include "screens/delete_account_state.h"
+#include "converter/convert_page_model.h"
+#include "deletion/delete_account_state.h"
 #include "services/cloud_services.h"
 
 #include <QElapsedTimer>

@@ -9,9 +9,9 @@
 // Usage: mensurio_deletion_resume [RUNS]   (the local services must be running, and a Secret
 //        Service: bash tests/keychain/with_secret_service.sh unlocked mensurio_deletion_resume)
 
-#include "accounts/pending_deletion.h"
 #include "app_bench_support.h"
-#include "screens/convert_page_model.h"
+#include "converter/convert_page_model.h"
+#include "deletion/pending_deletion.h"
 
 #include <QQuickItem>
 #include <QQuickView>

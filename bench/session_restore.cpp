@@ -8,7 +8,7 @@
 //        Service: bash tests/keychain/with_secret_service.sh unlocked mensurio_session_restore)
 
 #include "app_bench_support.h"
-#include "screens/convert_page_model.h"
+#include "converter/convert_page_model.h"
 #include "services/cloud_services.h"
 #include "services/profile_id.h"
 #include "shell/app_startup.h"

@@ -11,9 +11,9 @@
 // Usage: mensurio_sign_in_to_frame [RUNS]   (the local services must be running; in a window:
 //                                            Xvfb, or QT_QPA_PLATFORM=offscreen)
 
+#include "accounts/account_form.h"
 #include "app_window.h"
-#include "screens/account_form.h"
-#include "screens/convert_page_model.h"
+#include "converter/convert_page_model.h"
 #include "services/cloud_services.h"
 #include "shell/app_startup.h"
 

@@ -9,8 +9,8 @@
 //        for the machine, unless named)
 
 #include "app_bench_support.h"
+#include "renderer_choice.h"
 #include "shell/app_startup.h"
-#include "shell/renderer_choice.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

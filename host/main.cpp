@@ -1,17 +1,17 @@
 // Mensurio: opens the main window with the frame of its interface file and runs the app in it.
 // Closing the window ends the program.
 
-#include "screens/after_next_frame.h"
-#include "screens/desktop_contrast.h"
+#include "command_line.h"
+#include "renderer_choice.h"
+#include "screen_reader_reach.h"
+#include "session_bus.h"
+#include "shared/after_next_frame.h"
+#include "shared/desktop_contrast.h"
 #include "shell/app_startup.h"
-#include "shell/command_line.h"
-#include "shell/renderer_choice.h"
-#include "shell/screen_reader_reach.h"
-#include "shell/session_bus.h"
-#include "shell/single_instance.h"
-#include "shell/termination_signals.h"
-#include "shell/window_frame.h"
-#include "shell/window_system_check.h"
+#include "single_instance.h"
+#include "termination_signals.h"
+#include "window_frame.h"
+#include "window_system_check.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -4,7 +4,6 @@
 #include "conversion.h"
 #include "focus_handle.h"
 #include "text_field_controller.h"
-#include "unit.h"
 #include "units.h"
 
 #include <array>

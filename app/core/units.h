@@ -5,6 +5,12 @@
 
 namespace mensurio {
 
+// The measurement category a converter screen shows.
+enum class Unit { mass, length };
+
+// "Unit.mass" or "Unit.length"; never shown to the user.
+std::string_view toString(Unit unit);
+
 // The four unit symbols of a category, in the order of a row's unit index.
 using UnitSymbols = std::array<std::string_view, 4>;
 

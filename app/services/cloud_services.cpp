@@ -14,15 +14,7 @@ std::unique_ptr<CloudServices> CloudServices::initialize(CloudConfig config)
 std::unique_ptr<CloudServices> CloudServices::initialize(CloudConfig config,
                                                          const QString &cacheFilePath)
 {
-    auto services = std::make_unique<CloudServices>(std::move(config), cacheFilePath);
-    s_current = services.get();
-    return services;
-}
-
-CloudServices::~CloudServices()
-{
-    if (s_current == this)
-        s_current = nullptr;
+    return std::make_unique<CloudServices>(std::move(config), cacheFilePath);
 }
 
 CloudServices::CloudServices(CloudConfig config, const QString &cacheFilePath)

@@ -10,8 +10,8 @@
 
 namespace mensurio {
 
-// The cloud clients bound to one configuration: the app makes one at start-up, before any
-// screen, and every screen uses it.
+// The cloud clients bound to one configuration: start-up makes one, before any screen, and hands
+// it to what uses it.
 class CloudServices
 {
 public:
@@ -19,11 +19,8 @@ public:
     static std::unique_ptr<CloudServices> initialize(CloudConfig config);
     static std::unique_ptr<CloudServices> initialize(CloudConfig config,
                                                      const QString &cacheFilePath);
-    // The services the app started with, or null before start-up and in tests without them.
-    static CloudServices *current() { return s_current; }
 
     CloudServices(CloudConfig config, const QString &cacheFilePath);
-    ~CloudServices();
     CloudServices(const CloudServices &) = delete;
     CloudServices &operator=(const CloudServices &) = delete;
 
@@ -37,8 +34,6 @@ private:
     HttpClient m_http;
     AuthClient m_auth;
     DocumentStore m_store;
-
-    static inline CloudServices *s_current = nullptr;
 };
 
 } // namespace mensurio

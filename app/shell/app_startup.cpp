@@ -2,9 +2,9 @@
 
 #include "accounts/shared_preferences_helper.h"
 #include "environment_file.h"
-#include "screens/accessible_elements.h"
-#include "screens/after_next_frame.h"
 #include "services/profile_id.h"
+#include "shared/accessible_elements.h"
+#include "shared/after_next_frame.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -54,6 +54,8 @@ std::unique_ptr<AppSession> startServices(const std::optional<CloudConfig> &clou
         session->cloud->auth(), QCoreApplication::applicationName(),
         session->cloud->config().projectId, preferencesProfileId());
     session->recovery = std::make_unique<AccountRecovery>(*session->cloud, *session->keeper);
+    session->services
+        = std::make_unique<AccountServices>(session->cloud.get(), session->recovery.get());
     session->cloud->store().setSettings(
         { .persistenceEnabled = true, .ignoreUndefinedProperties = false });
     BackgroundTaskManager().start();
@@ -78,6 +80,7 @@ std::unique_ptr<AppSession> startSession(QQuickView &view,
     QQuickStyle::setStyle(QStringLiteral("Material"));
     installAccessibleElements();
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    session->services->provideTo(*view.engine());
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Mensurio/MensurioApp.qml")));
     if (view.status() != QQuickView::Ready) {

@@ -9,12 +9,12 @@
 // killed or ended by a log-out. Each case prints what the step, the next start and the person
 // using the window came to. CRASH_CASE=N runs case N alone.
 
-#include "accounts/pending_deletion.h"
+#include "deletion/pending_deletion.h"
 #include "e2e/app_fixture.h"
 #include "keychain/keyring.h"
 #include "services/document_cache.h"
 #include "services/keychain_entry.h"
-#include "shell/termination_signals.h"
+#include "termination_signals.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>

@@ -2,8 +2,8 @@
 // local services.
 
 #include "accounts/local_profile.h"
-#include "accounts/pending_deletion.h"
 #include "app_fixture.h"
+#include "deletion/pending_deletion.h"
 
 #include <QJsonArray>
 

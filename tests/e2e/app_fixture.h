@@ -3,9 +3,9 @@
 // The real app in a window against the local services, driven as a user drives it. Its
 // document calls pass through the tests' fault forwarder, which a test can make fail them.
 
-#include "screens/account_form.h"
-#include "screens/convert_page_model.h"
-#include "screens/delete_account_state.h"
+#include "accounts/account_form.h"
+#include "converter/convert_page_model.h"
+#include "deletion/delete_account_state.h"
 #include "services/service_test_support.h"
 #include "support/app_in_window.h"
 

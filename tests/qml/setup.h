@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/cloud_services.h"
+#include "shell/account_services.h"
 #include "support/closed_port.h"
 
 #include <QObject>
@@ -23,11 +24,15 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         auto config = mensurio::CloudConfig::fromResources();
         config.authEmulatorHost = config.firestoreEmulatorHost = mensurio::testing::closedPort();
+        m_services.reset();
         m_cloud = mensurio::CloudServices::initialize(std::move(config),
                                                       m_folder.filePath("cache.sqlite"));
+        m_services = std::make_unique<mensurio::AccountServices>(m_cloud.get());
+        m_services->provideTo(*engine);
     }
 
 private:
     QTemporaryDir m_folder;
     std::unique_ptr<mensurio::CloudServices> m_cloud;
+    std::unique_ptr<mensurio::AccountServices> m_services; // of the cloud's, so it goes first
 };

@@ -2,7 +2,7 @@
 
 // The app in a window of its own, headless, and the ways a test reaches into it.
 
-#include "screens/convert_page_model.h"
+#include "converter/convert_page_model.h"
 #include "support/app_in_window.h"
 
 #include <QQuickItem>

@@ -4,7 +4,7 @@
 // in the colours the converter's design gives.
 
 #include "app_window.h"
-#include "screens/desktop_contrast.h"
+#include "shared/desktop_contrast.h"
 
 #include <QAccessible>
 #include <QColor>

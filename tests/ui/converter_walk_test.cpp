@@ -3,7 +3,7 @@
 // on the converter's rules as they are written down apart (support/converter_rules.h).
 
 #include "app_window.h"
-#include "screens/accessible_cover.h"
+#include "shared/accessible_cover.h"
 #include "support/converter_rules.h"
 #include "support/seeded_walk.h"
 

@@ -1,7 +1,7 @@
 // The look follows the desktop's contrast preference as the real desktop portal gives it: read at
 // start and followed as it changes. Run beside the portal by tests/support/with_desktop_portal.sh.
 
-#include "screens/desktop_contrast.h"
+#include "shared/desktop_contrast.h"
 
 #include <QProcess>
 #include <QTest>

@@ -1,6 +1,6 @@
 // Which renderer draws the window: the command line's, the environment's, or the machine's.
 
-#include "shell/renderer_choice.h"
+#include "renderer_choice.h"
 
 #include <gtest/gtest.h>
 

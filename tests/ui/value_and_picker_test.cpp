@@ -1,7 +1,7 @@
 // A value too long for its field, and the unit picker under a mouse wheel or a touchpad.
 
 #include "app_window.h"
-#include "screens/wheel_steps.h"
+#include "converter/wheel_steps.h"
 
 #include <QAccessible>
 #include <QQuickWindow>

@@ -2,7 +2,7 @@
 // back where it was, and at its minimum size shows the whole converter screen.
 
 #include "shell/app_startup.h"
-#include "shell/window_frame.h"
+#include "window_frame.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,6 +1,5 @@
 #include "core/conversion.h"
 #include "core/number_reader.h"
-#include "core/unit.h"
 #include "core/units.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "accounts/account_deletion.h"
-#include "password_form.h"
+#include "accounts/password_form.h"
+#include "deletion/account_deletion.h"
 
 namespace mensurio {
 
@@ -18,7 +18,7 @@ class DeleteAccountState : public mensurio::PasswordForm
     Q_PROPERTY(QString email READ email NOTIFY accountChosen)
     // Whether a deletion is under way already, left unfinished when the app last stopped, with
     // no session left for it.
-    Q_PROPERTY(bool finishing READ finishing CONSTANT)
+    Q_PROPERTY(bool finishing READ finishing NOTIFY accountChosen)
 
 public:
     explicit DeleteAccountState(QObject *parent = nullptr);
@@ -44,6 +44,9 @@ signals:
     void accountChosen();
 
 private:
+    // The account to delete, and the deletion's runner, once the screen has handed the services.
+    void takeServices();
+
     QString m_email;
     std::optional<PendingDeletion> m_chosen;
     bool m_finishing = false;

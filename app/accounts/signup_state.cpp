@@ -16,15 +16,13 @@ void SignupState::start(const QString &email, const QString &password)
 
 void SignupState::signUpUser(const QString &email, const QString &password)
 {
-    CloudServices *cloud = beginAction(QStringLiteral("Signing up"));
-    if (cloud == nullptr)
+    if (!beginAction(QStringLiteral("Signing up")))
         return;
-    cloud->auth().createUserWithEmailAndPassword(
-        email, password, this,
-        [this, cloud, email, password](const Result<UserCredential> &created) {
+    cloud().auth().createUserWithEmailAndPassword(
+        email, password, this, [this, email, password](const Result<UserCredential> &created) {
             if (!created.ok()) {
                 if (created.error().code == authCode::emailAlreadyInUse)
-                    finishIfUnfinished(*cloud, email, password, created.error());
+                    finishIfUnfinished(email, password, created.error());
                 else
                     endAction(signUpFailureMessage(created.error()));
                 return;
@@ -34,37 +32,34 @@ void SignupState::signUpUser(const QString &email, const QString &password)
                                          "in to check whether it was made."));
                 return;
             }
-            accountCreated(*cloud, *created.value().user, email);
+            accountCreated(*created.value().user, email);
         });
 }
 
-void SignupState::accountCreated(CloudServices &cloud, const User &user, const QString &email)
+void SignupState::accountCreated(const User &user, const QString &email)
 {
     // One time stamp for the document and the local profile, so that both hold the same text.
-    writeDocumentAndFinish(cloud,
-                           { user.uid, email, email.section(u'@', 0, 0), currentTimeStampText() },
+    writeDocumentAndFinish({ user.uid, email, email.section(u'@', 0, 0), currentTimeStampText() },
                            QStringLiteral("Your account was made, but its profile could not be "
                                           "saved: %1 Log in to finish it."));
 }
 
-void SignupState::finishIfUnfinished(CloudServices &cloud, const QString &email,
-                                     const QString &password, const ServiceError &inUse)
+void SignupState::finishIfUnfinished(const QString &email, const QString &password,
+                                     const ServiceError &inUse)
 {
-    cloud.auth().signInWithEmailAndPassword(
-        email, password, this,
-        [this, &cloud, email, inUse](const Result<UserCredential> &signedIn) {
+    cloud().auth().signInWithEmailAndPassword(
+        email, password, this, [this, email, inUse](const Result<UserCredential> &signedIn) {
             if (!signedIn.ok() || !signedIn.value().user) {
                 endAction(signUpFailureMessage(inUse));
                 return;
             }
             const User user = *signedIn.value().user;
-            readDocument(cloud, user.uid,
-                         [this, &cloud, user, email, inUse](const DocumentSnapshot &document) {
-                             if (document.exists)
-                                 failAfterSignIn(cloud, signUpFailureMessage(inUse));
-                             else
-                                 completeUnfinishedAccount(cloud, user, email);
-                         });
+            readDocument(user.uid, [this, user, email, inUse](const DocumentSnapshot &document) {
+                if (document.exists)
+                    failAfterSignIn(signUpFailureMessage(inUse));
+                else
+                    completeUnfinishedAccount(user, email);
+            });
         });
 }
 

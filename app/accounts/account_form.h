@@ -55,20 +55,18 @@ protected:
     //
     // Reads the signed-in user's document; read gets it, or an error when the service could not
     // say whether it exists.
-    void readDocument(CloudServices &cloud, const QString &uid,
-                      std::function<void(const DocumentSnapshot &)> read);
+    void readDocument(const QString &uid, std::function<void(const DocumentSnapshot &)> read);
     // Writes the user document of the profile, then finishes as keepProfileAndFinish() does.
-    void writeDocumentAndFinish(CloudServices &cloud, const LocalProfile &profile,
-                                const QString &failureText);
+    void writeDocumentAndFinish(const LocalProfile &profile, const QString &failureText);
     // An account whose document was never written (its sign-up was cut short) gets the one its
     // sign-up would have written: the address typed here, and the moment the account was made.
-    void completeUnfinishedAccount(CloudServices &cloud, const User &user, const QString &email);
+    void completeUnfinishedAccount(const User &user, const QString &email);
     // Writes the local profile, keeps the session across restarts from now on, and tells that
     // the action succeeded with the address to show.
-    void keepProfileAndFinish(CloudServices &cloud, const LocalProfile &profile,
-                              const QString &userEmail, const QString &failureText);
+    void keepProfileAndFinish(const LocalProfile &profile, const QString &userEmail,
+                              const QString &failureText);
     // Ends the session this action has started, and the action with the message.
-    void failAfterSignIn(CloudServices &cloud, const QString &message);
+    void failAfterSignIn(const QString &message);
 
 private:
     QString m_email;

@@ -10,15 +10,8 @@ namespace mensurio {
 AccountRecovery::AccountRecovery(CloudServices &cloud, SessionKeeper &keeper, QObject *parent)
     : QObject(parent), m_cloud(cloud), m_deletion(cloud)
 {
-    s_current = this;
     connect(&keeper, &SessionKeeper::restoreFinished, this, &AccountRecovery::restoreFinished);
     connect(&cloud.auth(), &AuthClient::sessionRefused, this, &AccountRecovery::sessionRefused);
-}
-
-AccountRecovery::~AccountRecovery()
-{
-    if (s_current == this)
-        s_current = nullptr;
 }
 
 void AccountRecovery::restoreFinished()

@@ -1,8 +1,8 @@
 #include "account_form.h"
 
 #include "accounts/account_rules.h"
-#include "accounts/pending_deletion.h"
 #include "accounts/time_stamp.h"
+#include "deletion/pending_deletion.h"
 
 namespace mensurio {
 
@@ -41,22 +41,21 @@ bool AccountForm::checkEmailAlone()
     return m_emailMessage.isEmpty();
 }
 
-void AccountForm::readDocument(CloudServices &cloud, const QString &uid,
+void AccountForm::readDocument(const QString &uid,
                                std::function<void(const DocumentSnapshot &)> read)
 {
-    cloud.store()
+    cloud()
+        .store()
         .collection(QStringLiteral("users"))
         .doc(uid)
-        .get(this, [this, &cloud, read = std::move(read)](const Result<DocumentSnapshot> &result) {
+        .get(this, [this, read = std::move(read)](const Result<DocumentSnapshot> &result) {
             if (!result.ok()) {
-                failAfterSignIn(cloud,
-                                QStringLiteral("Your profile could not be loaded: %1")
+                failAfterSignIn(QStringLiteral("Your profile could not be loaded: %1")
                                     .arg(result.error().toString()));
             } else if (!result.value().exists && result.value().fromCache) {
                 // Only the service can say that there is no document: the device's copy may be
                 // older than the document.
-                failAfterSignIn(cloud,
-                                QStringLiteral("Your profile could not be loaded: the "
+                failAfterSignIn(QStringLiteral("Your profile could not be loaded: the "
                                                "service cannot be reached."));
             } else {
                 read(result.value());
@@ -64,8 +63,7 @@ void AccountForm::readDocument(CloudServices &cloud, const QString &uid,
         });
 }
 
-void AccountForm::writeDocumentAndFinish(CloudServices &cloud, const LocalProfile &profile,
-                                         const QString &failureText)
+void AccountForm::writeDocumentAndFinish(const LocalProfile &profile, const QString &failureText)
 {
     const QVariantMap document {
         { QStringLiteral("id"), profile.id },
@@ -73,48 +71,46 @@ void AccountForm::writeDocumentAndFinish(CloudServices &cloud, const LocalProfil
         { QStringLiteral("username"), profile.username },
         { QStringLiteral("createdAt"), profile.createdAt },
     };
-    cloud.store()
+    cloud()
+        .store()
         .collection(QStringLiteral("users"))
         .doc(profile.id)
-        .set(document, this, [this, &cloud, profile, failureText](const Result<Done> &stored) {
+        .set(document, this, [this, profile, failureText](const Result<Done> &stored) {
             if (!stored.ok()) {
-                failAfterSignIn(cloud, failureText.arg(stored.error().toString()));
+                failAfterSignIn(failureText.arg(stored.error().toString()));
                 return;
             }
             // The address the document now holds, as the resume refresh would show it.
-            keepProfileAndFinish(cloud, profile, profile.email, failureText);
+            keepProfileAndFinish(profile, profile.email, failureText);
         });
 }
 
-void AccountForm::completeUnfinishedAccount(CloudServices &cloud, const User &user,
-                                            const QString &email)
+void AccountForm::completeUnfinishedAccount(const User &user, const QString &email)
 {
-    cloud.auth().reload(this, [this, &cloud, user, email](const Result<AccountDetails> &account) {
+    cloud().auth().reload(this, [this, user, email](const Result<AccountDetails> &account) {
         if (!account.ok()) {
-            failAfterSignIn(cloud,
-                            QStringLiteral("Your profile could not be made: %1")
+            failAfterSignIn(QStringLiteral("Your profile could not be made: %1")
                                 .arg(account.error().toString()));
             return;
         }
         const auto createdAt = account.value().createdAt;
-        writeDocumentAndFinish(cloud,
-                               { user.uid, email, email.section(u'@', 0, 0),
+        writeDocumentAndFinish({ user.uid, email, email.section(u'@', 0, 0),
                                  createdAt ? timeStampText(*createdAt) : currentTimeStampText() },
                                QStringLiteral("Your profile could not be saved: %1"));
     });
 }
 
-void AccountForm::keepProfileAndFinish(CloudServices &cloud, const LocalProfile &profile,
-                                       const QString &userEmail, const QString &failureText)
+void AccountForm::keepProfileAndFinish(const LocalProfile &profile, const QString &userEmail,
+                                       const QString &failureText)
 {
     writeLocalProfile(
         profile, this,
-        [this, &cloud, uid = profile.id, userEmail, failureText](const Result<Done> &written) {
+        [this, uid = profile.id, userEmail, failureText](const Result<Done> &written) {
             if (!written.ok()) {
-                failAfterSignIn(cloud, failureText.arg(written.error().toString()));
+                failAfterSignIn(failureText.arg(written.error().toString()));
                 return;
             }
-            cloud.auth().confirmSession();
+            cloud().auth().confirmSession();
             // Signing in to an account whose deletion was under way keeps it.
             if (const auto deletion = PendingDeletion::read(); deletion && deletion->uid == uid)
                 PendingDeletion::clear();
@@ -122,9 +118,9 @@ void AccountForm::keepProfileAndFinish(CloudServices &cloud, const LocalProfile 
         });
 }
 
-void AccountForm::failAfterSignIn(CloudServices &cloud, const QString &message)
+void AccountForm::failAfterSignIn(const QString &message)
 {
-    cloud.auth().signOut();
+    cloud().auth().signOut();
     endAction(message);
 }
 

@@ -1,7 +1,7 @@
 #include "login_state.h"
 
 #include "accounts/account_messages.h"
-#include "accounts/pending_deletion.h"
+#include "deletion/pending_deletion.h"
 #include "services/cloud_services.h"
 
 namespace mensurio {
@@ -49,11 +49,10 @@ void LoginState::setUnusableAccount(const QString &uid, const QString &email)
 
 void LoginState::logInUser(const QString &email, const QString &password)
 {
-    CloudServices *cloud = beginAction(QStringLiteral("Signing in"));
-    if (cloud == nullptr)
+    if (!beginAction(QStringLiteral("Signing in")))
         return;
-    cloud->auth().signInWithEmailAndPassword(
-        email, password, this, [this, cloud, email](const Result<UserCredential> &signedIn) {
+    cloud().auth().signInWithEmailAndPassword(
+        email, password, this, [this, email](const Result<UserCredential> &signedIn) {
             if (!signedIn.ok()) {
                 endAction(signInFailureMessage(signedIn.error()));
                 return;
@@ -64,8 +63,8 @@ void LoginState::logInUser(const QString &email, const QString &password)
                 return;
             }
             const User user = *signedIn.value().user;
-            readDocument(*cloud, user.uid, [this, cloud, user, email](const auto &document) {
-                documentRead(*cloud, document, user, email);
+            readDocument(user.uid, [this, user, email](const auto &document) {
+                documentRead(document, user, email);
             });
         });
 }
@@ -74,18 +73,17 @@ void LoginState::sendPasswordReset()
 {
     if (busy() || !checkEmailAlone())
         return;
-    CloudServices *cloud = beginAction(QStringLiteral("Sending the password reset link"));
-    if (cloud == nullptr)
+    if (!beginAction(QStringLiteral("Sending the password reset link")))
         return;
-    cloud->auth().sendPasswordResetEmail(
+    cloud().auth().sendPasswordResetEmail(
         email(), this, [this](const Result<Done> &sent) { endAction(passwordResetMessage(sent)); });
 }
 
-void LoginState::documentRead(CloudServices &cloud, const DocumentSnapshot &document,
-                              const User &user, const QString &email)
+void LoginState::documentRead(const DocumentSnapshot &document, const User &user,
+                              const QString &email)
 {
     if (!document.exists) {
-        completeUnfinishedAccount(cloud, user, email);
+        completeUnfinishedAccount(user, email);
         return;
     }
     // "email" too: the converter shows the account by it, and could not show this session.
@@ -99,8 +97,7 @@ void LoginState::documentRead(CloudServices &cloud, const DocumentSnapshot &docu
             // another account's deletion is under way, which goes first.)
             const auto deletion = PendingDeletion::read();
             const bool offered = !deletion || deletion->uid == user.uid;
-            failAfterSignIn(cloud,
-                            offered
+            failAfterSignIn(offered
                                 ? field->problem + QStringLiteral(" You can delete this account.")
                                 : field->problem);
             if (offered)
@@ -109,7 +106,7 @@ void LoginState::documentRead(CloudServices &cloud, const DocumentSnapshot &docu
         }
     }
     // The new converter shows the document's address, as the resume refresh would.
-    keepProfileAndFinish(cloud, { user.uid, email, username.text, createdAt.text }, shownEmail.text,
+    keepProfileAndFinish({ user.uid, email, username.text, createdAt.text }, shownEmail.text,
                          QStringLiteral("Your profile could not be kept on this device: %1"));
 }
 

@@ -1,9 +1,9 @@
 #include "account_refresh.h"
 
 #include "accounts/connectivity.h"
-#include "after_next_frame.h"
 #include "services/debug_log.h"
 #include "services/error_codes.h"
+#include "shared/after_next_frame.h"
 
 #include <QDebug>
 #include <QGuiApplication>

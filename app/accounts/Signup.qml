@@ -7,7 +7,7 @@ import Mensurio
 AccountPage {
     id: signup
 
-    form: SignupState {}
+    form: SignupState { services: AccountServices }
     picture: "assets/signup.png"
     title: "Welcome"
     linkLead: "Already have an account? "

@@ -10,16 +10,22 @@ namespace mensurio {
 
 DeleteAccountState::DeleteAccountState(QObject *parent) : PasswordForm(parent)
 {
-    CloudServices *cloud = CloudServices::current();
-    if (cloud == nullptr)
+    connect(this, &PasswordForm::servicesChanged, this, &DeleteAccountState::takeServices);
+}
+
+void DeleteAccountState::takeServices()
+{
+    // Handed once, as the screen is made; without them there is nothing to delete.
+    if (m_deletion != nullptr || !hasCloud())
         return;
-    m_deletion = new AccountDeletion(*cloud, this);
-    const auto target = AccountDeletion::target(cloud->auth());
+    m_deletion = new AccountDeletion(cloud(), this);
+    const auto target = AccountDeletion::target(cloud().auth());
     if (!target)
         return;
     m_email = target->email;
-    const auto user = cloud->auth().currentUser();
+    const auto user = cloud().auth().currentUser();
     m_finishing = PendingDeletion::read() && (!user || user->uid != target->uid);
+    emit accountChosen();
 }
 
 void DeleteAccountState::chooseAccount(const QString &uid, const QString &email)
@@ -39,7 +45,7 @@ void DeleteAccountState::deleteAccount()
         emit transientMessage(passwordMessage());
         return;
     }
-    if (beginAction(QStringLiteral("Deleting the account")) == nullptr)
+    if (!beginAction(QStringLiteral("Deleting the account")))
         return;
     m_deletion->runWithPassword(
         password(),
@@ -54,14 +60,14 @@ void DeleteAccountState::deleteAccount()
 
 void DeleteAccountState::cancel()
 {
-    CloudServices *cloud = CloudServices::current();
+    // Only a screen with services finishes a deletion.
     const auto deletion = PendingDeletion::read();
-    if (!m_finishing || cloud == nullptr || !deletion)
+    if (!m_finishing || !deletion)
         return;
     qCDebug(debugLog,
             "The deletion that was under way is given up; this device forgets the account.");
     // The service's objects outlive this screen, which goes now.
-    AccountDeletion::forgetAccount(*cloud, deletion->uid, &cloud->auth(),
+    AccountDeletion::forgetAccount(cloud(), deletion->uid, &cloud().auth(),
                                    [](const Result<Done> & /*forgotten*/) {});
     PendingDeletion::clear();
 }

@@ -21,10 +21,6 @@ class AccountRecovery : public QObject
 
 public:
     AccountRecovery(CloudServices &cloud, SessionKeeper &keeper, QObject *parent = nullptr);
-    ~AccountRecovery() override;
-
-    // The app's, or null before start-up and in tests without it.
-    static AccountRecovery *current() { return s_current; }
 
 signals:
     // The deletion under way has ended with the account gone, and the device keeps nothing of it.
@@ -41,8 +37,6 @@ private:
     CloudServices &m_cloud;
     AccountDeletion m_deletion;
     bool m_resuming = false; // the deletion under way at start goes on; it answers refusals itself
-
-    static inline AccountRecovery *s_current = nullptr;
 };
 
 } // namespace mensurio

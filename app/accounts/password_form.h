@@ -1,16 +1,17 @@
 #pragma once
 
+#include "shell/account_services.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace mensurio {
 
-class CloudServices;
-
 // What every screen with a password has: the password as typed, whether it is masked, the
 // message under it after the last check, and the busy phase of the account action it starts,
-// in which the screen shows only a busy indicator.
+// in which the screen shows only a busy indicator. Its actions use the services that the screen
+// hands it.
 class PasswordForm : public QObject
 {
     Q_OBJECT
@@ -23,6 +24,9 @@ class PasswordForm : public QObject
     // What the busy phase waits on, as a screen reader names it: "Signing in".
     Q_PROPERTY(QString busyLabel READ busyLabel NOTIFY busyChanged)
     Q_PROPERTY(QString passwordMessage READ passwordMessage NOTIFY validated)
+    // Set once, by the screen, as the form is made.
+    Q_PROPERTY(
+        mensurio::AccountServices *services READ services WRITE setServices NOTIFY servicesChanged)
 
 public:
     const QString &password() const { return m_password; }
@@ -31,6 +35,8 @@ public:
     bool busy() const { return m_busy; }
     const QString &busyLabel() const { return m_busyLabel; }
     const QString &passwordMessage() const { return m_passwordMessage; }
+    AccountServices *services() const { return m_services; }
+    void setServices(AccountServices *services);
 
     // The eye button: masks the password or shows it.
     Q_INVOKABLE void togglePasswordHidden();
@@ -41,6 +47,7 @@ signals:
     void busyChanged();
     // The fields' messages have changed.
     void validated();
+    void servicesChanged();
     // A message for the bottom of the screen, shown for a few seconds.
     void transientMessage(const QString &text);
 
@@ -51,15 +58,19 @@ protected:
     void setPasswordMessage(const QString &message) { m_passwordMessage = message; }
 
     // Starts an account action, named for what it waits on: the screen shows only its busy
-    // indicator. Gives the app's cloud services, or null when there are none, and then the
-    // action has already ended.
-    CloudServices *beginAction(const QString &waitingFor);
+    // indicator. False without cloud services, and then the action has already ended, saying so.
+    bool beginAction(const QString &waitingFor);
+    // Whether the screen has handed cloud services: the app without accounts has none.
+    bool hasCloud() const;
+    // The cloud services, when there are: those of an action that has begun.
+    CloudServices &cloud() const;
     // Ends the action on this screen: the form comes back, as it was, with the message.
     void endAction(const QString &message);
 
 private:
     void setBusy(bool busy);
 
+    AccountServices *m_services = nullptr;
     QString m_password;
     bool m_passwordHidden = true;
     bool m_busy = false;

@@ -1,7 +1,7 @@
 #include "window_frame.h"
 
-#include "screens/after_next_frame.h"
 #include "services/private_files.h"
+#include "shared/after_next_frame.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>

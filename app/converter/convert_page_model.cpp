@@ -1,6 +1,6 @@
 #include "convert_page_model.h"
 
-#include "accounts/account_recovery.h"
+#include "deletion/account_recovery.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -28,14 +28,6 @@ Unit unitOf(ConvertPageModel::Category category)
 ConvertPageModel::ConvertPageModel(QObject *parent) : QObject(parent)
 {
     m_state.addListener([this] { emit changed(); });
-    if (CloudServices *cloud = CloudServices::current())
-        m_accountRefresh = new AccountRefresh(m_state, *cloud, this);
-    if (AccountRecovery *recovery = AccountRecovery::current()) {
-        connect(recovery, &AccountRecovery::accountDeleted, this,
-                &ConvertPageModel::showAccountDeleted);
-        connect(recovery, &AccountRecovery::deletionNeedsPassword, this,
-                &ConvertPageModel::deletionNeedsPassword);
-    }
     // The focus of a row is part of what the screen shows.
     for (auto *handles : { &m_state.massFocus(), &m_state.lengthFocus() }) {
         for (auto &focus : *handles)
@@ -203,6 +195,25 @@ void ConvertPageModel::showAccountDeleted(const QString &message)
 {
     m_state.clearLogin();
     emit transientMessage(message);
+}
+
+void ConvertPageModel::setServices(AccountServices *services)
+{
+    // Handed once, as the screen is made.
+    if (m_services != nullptr || services == nullptr)
+        return;
+    m_services = services;
+    if (CloudServices *cloud = services->cloud()) {
+        m_accountRefresh = new AccountRefresh(m_state, *cloud, this);
+        m_accountRefresh->setWindow(m_window);
+    }
+    if (AccountRecovery *recovery = services->recovery()) {
+        connect(recovery, &AccountRecovery::accountDeleted, this,
+                &ConvertPageModel::showAccountDeleted);
+        connect(recovery, &AccountRecovery::deletionNeedsPassword, this,
+                &ConvertPageModel::deletionNeedsPassword);
+    }
+    emit servicesChanged();
 }
 
 void ConvertPageModel::setWindow(QQuickWindow *window)

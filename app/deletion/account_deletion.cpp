@@ -1,7 +1,7 @@
 #include "account_deletion.h"
 
-#include "account_messages.h"
-#include "local_profile.h"
+#include "accounts/account_messages.h"
+#include "accounts/local_profile.h"
 #include "services/error_codes.h"
 
 namespace mensurio {

@@ -13,7 +13,10 @@ AccountPage {
     // The converter screen that opened this one, which a deletion from here returns to.
     property ConvertPage home
 
-    form: LoginState { id: loginState }
+    form: LoginState {
+        id: loginState
+        services: AccountServices
+    }
     picture: "assets/login.png"
     title: "Log In"
     linkLead: "Don't have an account yet? "

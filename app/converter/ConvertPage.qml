@@ -7,7 +7,10 @@ import Mensurio
 T.Page {
     id: page
 
-    readonly property ConvertPageModel converter: ConvertPageModel { window: page.Window.window }
+    readonly property ConvertPageModel converter: ConvertPageModel {
+        window: page.Window.window
+        services: AccountServices
+    }
     // The address that the sign-in or sign-up which put this screen in place has just read or
     // written; empty for the first converter screen.
     property string signedInEmail

@@ -42,8 +42,7 @@ protected:
     void start(const QString &email, const QString &password) override;
 
 private:
-    void documentRead(CloudServices &cloud, const DocumentSnapshot &document, const User &user,
-                      const QString &email);
+    void documentRead(const DocumentSnapshot &document, const User &user, const QString &email);
     void setUnusableAccount(const QString &uid, const QString &email);
 
     QString m_unusableUid;

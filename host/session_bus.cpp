@@ -1,4 +1,4 @@
-#include "shell/session_bus.h"
+#include "session_bus.h"
 
 #include <QByteArray>
 #include <QDebug>

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "account_refresh.h"
+#include "accounts/account_refresh.h"
 #include "core/convert_page_state.h"
+#include "shell/account_services.h"
 
 #include <QList>
 #include <QObject>
@@ -29,6 +30,10 @@ class ConvertPageModel : public QObject
     Q_PROPERTY(bool isLogin READ isLogin NOTIFY changed)
     Q_PROPERTY(QString userEmail READ userEmail NOTIFY changed)
     Q_PROPERTY(QQuickWindow *window READ window WRITE setWindow NOTIFY windowChanged)
+    // The account services the drawer shows and acts on; set once, by the screen, as the model is
+    // made. Without them the converter stays signed out.
+    Q_PROPERTY(
+        mensurio::AccountServices *services READ services WRITE setServices NOTIFY servicesChanged)
 
 public:
     enum Category { Mass, Length };
@@ -82,6 +87,8 @@ public:
     // The screen's window, whose frames the account refresh waits for.
     QQuickWindow *window() const { return m_window; }
     void setWindow(QQuickWindow *window);
+    AccountServices *services() const { return m_services; }
+    void setServices(AccountServices *services);
     // Keeps the drawer up to date with the signed-in user; null without cloud services.
     AccountRefresh *accountRefresh() const { return m_accountRefresh; }
 
@@ -90,6 +97,7 @@ public:
 signals:
     void changed();
     void windowChanged();
+    void servicesChanged();
     // A message for the bottom of the screen, shown for a few seconds.
     void transientMessage(const QString &text);
     // Words for screen readers alone, such as a key's result: nothing is drawn.
@@ -110,6 +118,7 @@ private:
 
     ConvertPageState m_state;
     QPointer<QQuickWindow> m_window;
+    AccountServices *m_services = nullptr;
     AccountRefresh *m_accountRefresh = nullptr; // a child
 };
 

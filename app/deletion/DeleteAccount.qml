@@ -19,7 +19,7 @@ FormPage {
     property string accountEmail
     property Item home
 
-    form: DeleteAccountState { id: deletion }
+    form: DeleteAccountState { id: deletion; services: AccountServices }
     Accessible.name: "Delete account"
     Component.onCompleted: if (accountUid !== "") deletion.chooseAccount(accountUid, accountEmail)
 

@@ -1,4 +1,4 @@
-#include "shell/screen_reader_reach.h"
+#include "screen_reader_reach.h"
 
 #include <QByteArray>
 

@@ -14,6 +14,14 @@ void PasswordForm::setPassword(const QString &password)
     emit passwordChanged();
 }
 
+void PasswordForm::setServices(AccountServices *services)
+{
+    if (services == m_services)
+        return;
+    m_services = services;
+    emit servicesChanged();
+}
+
 void PasswordForm::togglePasswordHidden()
 {
     m_passwordHidden = !m_passwordHidden;
@@ -28,15 +36,26 @@ void PasswordForm::setBusy(bool busy)
     emit busyChanged();
 }
 
-CloudServices *PasswordForm::beginAction(const QString &waitingFor)
+bool PasswordForm::beginAction(const QString &waitingFor)
 {
     m_busyLabel = waitingFor;
     setBusy(true);
-    CloudServices *cloud = CloudServices::current();
-    if (cloud == nullptr)
+    if (!hasCloud()) {
         endAction(
             QStringLiteral("Accounts are not available: the app started without its services."));
-    return cloud;
+        return false;
+    }
+    return true;
+}
+
+bool PasswordForm::hasCloud() const
+{
+    return m_services != nullptr && m_services->cloud() != nullptr;
+}
+
+CloudServices &PasswordForm::cloud() const
+{
+    return *m_services->cloud();
 }
 
 void PasswordForm::endAction(const QString &message)

@@ -26,10 +26,10 @@ protected:
     void start(const QString &email, const QString &password) override;
 
 private:
-    void accountCreated(CloudServices &cloud, const User &user, const QString &email);
+    void accountCreated(const User &user, const QString &email);
     // The address is in use: signs in with the two texts to see whether its account is one
     // whose sign-up never finished, and finishes it; otherwise the address is taken.
-    void finishIfUnfinished(CloudServices &cloud, const QString &email, const QString &password,
+    void finishIfUnfinished(const QString &email, const QString &password,
                             const ServiceError &inUse);
 };
 
