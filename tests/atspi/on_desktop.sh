@@ -42,11 +42,9 @@ need xprop x11-utils
 need xdotool xdotool
 [[ -x /usr/libexec/at-spi-bus-launcher ]] || { echo "on_desktop: apt-get install at-spi2-core" >&2; exit 1; }
 
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export HOME=$home XDG_RUNTIME_DIR=$home/run XDG_CONFIG_HOME=$home/.config
-export XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+# shellcheck source=tests/support/fresh_home.sh
+source "$(dirname "$0")/../support/fresh_home.sh"
+fresh_home
 sed '/standard_session_servicedirs/d' /usr/share/dbus-1/session.conf > "$home/bus.conf"
 export QT_QPA_PLATFORM=xcb MENSURIO_SCREEN_SIZE=$size
 

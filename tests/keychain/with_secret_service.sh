@@ -31,11 +31,9 @@ need dbus-run-session dbus
 need gnome-keyring-daemon gnome-keyring
 need dbus-send dbus
 
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export HOME=$home XDG_RUNTIME_DIR=$home/run XDG_CONFIG_HOME=$home/.config
-export XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+# shellcheck source=tests/support/fresh_home.sh
+source "$(dirname "$0")/../support/fresh_home.sh"
+fresh_home
 # No prompt can be shown, so none can wait for an answer; but the new keyring's, which the test
 # answers.
 [[ $mode == new ]] || unset DISPLAY WAYLAND_DISPLAY
