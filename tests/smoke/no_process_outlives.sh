@@ -25,6 +25,10 @@ trap cleanup EXIT
 source "$repo/tools/lib/virtual_display.sh"
 virtual_display_start 1024x768 || exit 1
 mkdir -m 700 "$home/run"
+# A profile that has signed in, whose kept session the app reads: one that never did leaves the
+# keychain alone.
+mkdir -p "$home/config/Mensurio"
+printf '[session]\nuid=someone\nnumber=1\n' > "$home/config/Mensurio/Mensurio.conf"
 
 env -u DBUS_SESSION_BUS_ADDRESS "$mark" HOME="$home" XDG_RUNTIME_DIR="$home/run" \
     XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" QT_QPA_PLATFORM=xcb \
