@@ -128,6 +128,20 @@ protected:
         EXPECT_TRUE(Clients().signIn(email, password).ok());
     }
 
+    // A confirmed sign-in of the user, kept, then a start that ends it: the entry goes and
+    // nobody is signed in.
+    void keepAndRestartSignedOut(const User &user)
+    {
+        session->cloud->auth().confirmSession();
+        noteSecrets();
+        ASSERT_TRUE(waitFor([&] { return storedUid() == user.uid; }));
+
+        restartApp();
+        ASSERT_TRUE(waitFor([&] { return !storedEntry().has_value(); }));
+        EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
+        EXPECT_FALSE(model()->isLogin());
+    }
+
     // A resume, and its reload of the user, over.
     void resumeAndReload()
     {
@@ -368,14 +382,7 @@ TEST_F(KeptSession, ASessionTheConverterCannotShowIsEndedAtTheNextStart)
 {
     const QString email = uniqueEmail();
     const User user = account(email);
-    session->cloud->auth().confirmSession();
-    noteSecrets();
-    ASSERT_TRUE(waitFor([&] { return storedUid() == user.uid; }));
-
-    restartApp();
-    ASSERT_TRUE(waitFor([&] { return !storedEntry().has_value(); }));
-    EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
-    EXPECT_FALSE(model()->isLogin());
+    ASSERT_NO_FATAL_FAILURE(keepAndRestartSignedOut(user));
 
     openLogin();
     submit(email, password);
@@ -494,14 +501,7 @@ TEST_F(KeptSession, AnAccountWhoseProfileCannotBeShownCanBeDeletedFromTheSignIn)
                                     { "email", 42 },
                                     { "username", "ada" },
                                     { "createdAt", "2024-11-25T08:30:12.123Z" } });
-    session->cloud->auth().confirmSession();
-    noteSecrets();
-    ASSERT_TRUE(waitFor([&] { return storedUid() == user.uid; }));
-
-    restartApp();
-    ASSERT_TRUE(waitFor([&] { return !storedEntry().has_value(); }));
-    EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
-    EXPECT_FALSE(model()->isLogin());
+    ASSERT_NO_FATAL_FAILURE(keepAndRestartSignedOut(user));
     EXPECT_EQ(linesHolding("its \"email\" is not a text); signed out. Logging in offers to "
                            "delete the account."),
               1);
