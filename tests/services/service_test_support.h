@@ -51,7 +51,7 @@ inline QString uniqueEmail()
 }
 
 // The clients as the app builds them, against the local services, with a cache of their own.
-struct Clients
+struct Clients : ClientCalls<Clients>
 {
     explicit Clients(CloudConfig cloudConfig = testCloudConfig(), const QString &cacheFile = {})
         : services(std::move(cloudConfig),
@@ -59,21 +59,6 @@ struct Clients
     {
         store.setSettings({ .persistenceEnabled = true, .ignoreUndefinedProperties = false });
     }
-
-    Result<UserCredential> signUp(const QString &email, const QString &password = "secret-123")
-    {
-        return testing::signUp(auth, email, password);
-    }
-    Result<UserCredential> signIn(const QString &email, const QString &password = "secret-123")
-    {
-        return testing::signIn(auth, email, password);
-    }
-    Result<DocumentSnapshot> get(const QString &uid) { return readUser(store, uid); }
-    Result<Done> set(const QString &uid, const QVariantMap &fields)
-    {
-        return writeUser(store, uid, fields);
-    }
-    Result<Done> remove(const QString &uid) { return removeUser(store, uid); }
 
     QTemporaryDir folder;
     CloudServices services;

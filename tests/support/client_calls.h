@@ -82,4 +82,30 @@ inline Result<Done> removeUser(DocumentStore &store, const QString &uid)
     });
 }
 
+// The calls above as members of a fixture that holds the clients as `auth` and `store`, over
+// whichever transport it gives them.
+template<typename Fixture> class ClientCalls
+{
+public:
+    Result<UserCredential> signUp(const QString &email = "a@example.com",
+                                  const QString &password = "secret-123")
+    {
+        return testing::signUp(clients().auth, email, password);
+    }
+    Result<UserCredential> signIn(const QString &email = "a@example.com",
+                                  const QString &password = "secret-123")
+    {
+        return testing::signIn(clients().auth, email, password);
+    }
+    Result<DocumentSnapshot> get(const QString &uid) { return readUser(clients().store, uid); }
+    Result<Done> set(const QString &uid, const QVariantMap &fields)
+    {
+        return writeUser(clients().store, uid, fields);
+    }
+    Result<Done> remove(const QString &uid) { return removeUser(clients().store, uid); }
+
+private:
+    Fixture &clients() { return static_cast<Fixture &>(*this); }
+};
+
 } // namespace mensurio::testing

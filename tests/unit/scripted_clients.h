@@ -34,7 +34,7 @@ inline QVariantMap userDocumentOfU1()
              { "createdAt", QStringLiteral("2024-11-25T08:30:12.123456Z") } };
 }
 
-struct ScriptedClients
+struct ScriptedClients : ClientCalls<ScriptedClients>
 {
     // The clients; with a cache file, the device's copy is that one (another client on the same
     // device), otherwise one of their own.
@@ -53,21 +53,6 @@ struct ScriptedClients
         transport.answer("PATCH", route::userDocument, document);
         transport.answer("DELETE", route::userDocument, ScriptedAnswer::json(200, {}));
     }
-
-    Result<UserCredential> signUp(const QString &email = "a@example.com")
-    {
-        return testing::signUp(auth, email);
-    }
-    Result<UserCredential> signIn(const QString &email = "a@example.com")
-    {
-        return testing::signIn(auth, email);
-    }
-    Result<DocumentSnapshot> get(const QString &uid) { return readUser(store, uid); }
-    Result<Done> set(const QString &uid, const QVariantMap &fields)
-    {
-        return writeUser(store, uid, fields);
-    }
-    Result<Done> remove(const QString &uid) { return removeUser(store, uid); }
 
     QTemporaryDir folder;
     ScriptedTransport transport;
