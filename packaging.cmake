@@ -20,11 +20,12 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     # What the libraries' links do not show: the QML modules, the platform and SQLite plugins,
-    # and libcurl (OpenSSL's build), which the HTTP client loads at its first request.
+    # libcurl (OpenSSL's build), which the HTTP client loads at its first request, and the exact
+    # Qt Quick it was built with, whose templates' private classes the converter registers.
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "qml6-module-qtqml, qml6-module-qtquick, \
 qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, \
 qml6-module-qtquick-window, qml6-module-qtqml-workerscript, qt6-qpa-plugins, libqt6sql6-sqlite, \
-libcurl4 (>= ${CURL_VERSION_STRING})")
+libcurl4 (>= ${CURL_VERSION_STRING}), qt6-declarative-abi (= ${Qt6_VERSION})")
     # The keychain's service, and the platform plugin a Wayland session without X11 needs.
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager, qt6-wayland")
     # Debian's documentation files and the manual pages, compressed as policy says.

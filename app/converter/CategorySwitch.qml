@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Templates as T
+import Mensurio.Templates as T
 import Mensurio
 
 // Two segments, "Mass" and "Length"; the chosen one is filled with the accent colour. To

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Templates as T
+import Mensurio.Templates as T
 import Mensurio
 
 // The home screen: title row, category switch, the four value rows and the keypad, and a drawer
@@ -121,7 +121,18 @@ T.Page {
                 }
             }
         }
-        ScrollMark { flickable: scroller }
+        // Made when the window is first too short for the screen, by its address, as the panels
+        // below: a window that shows it all never compiles it.
+        Loader {
+            id: scrollMark
+            readonly property bool needed: scroller.interactive
+            onNeededChanged: showWhenNeeded()
+            Component.onCompleted: showWhenNeeded()
+            function showWhenNeeded() {
+                if (needed && !item)
+                    setSource("ScrollMark.qml", { flickable: scroller })
+            }
+        }
     }
 
     // Made on first use, by its address: its type is compiled when the drawer first opens, not
@@ -148,9 +159,15 @@ T.Page {
         T.StackView.view.push(url, properties)
     }
 
-    TransientMessage {
+    // Made for the first message.
+    Loader {
         id: messages
-        objectName: "transientMessage"
+        anchors.fill: parent
+        function show(text) {
+            if (!item)
+                setSource("TransientMessage.qml", { objectName: "transientMessage" })
+            item.show(text)
+        }
     }
     // Outside the cover, which hides what is under it while a panel is open.
     Announcement {

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Templates as T
+import Mensurio.Templates as T
 import Mensurio
 
 // A wheel of the category's units in a panel that slides up from the bottom. Every unit the

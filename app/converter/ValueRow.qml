@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Templates as T
+import Mensurio.Templates as T
 import Mensurio
 
 // One value of the shown category in one unit: the unit button at the start opens the unit

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Templates as T
+import Mensurio.Templates as T
 
 // A button that a keyboard and an assistive tool press just as a click does. Tab gives it the
 // focus and the window's ring shows it (MensurioApp); a click does not, so a value field keeps

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Templates as T
+import Mensurio.Templates as T
 
 // The root of the app: the navigation stack, with the converter at the bottom. The converter
 // screen gives all its colours and shapes itself, so it is built on the controls' templates

@@ -15,6 +15,10 @@
 #include <exception>
 #include <optional>
 
+// The controls' templates' module, in a static library of its own: the app's library keeps its
+// registration only where it is named.
+void qml_register_types_Mensurio_Templates();
+
 namespace mensurio {
 namespace {
 
@@ -79,6 +83,7 @@ std::unique_ptr<AppSession> startSession(QQuickView &view,
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     installAccessibleElements();
+    [[maybe_unused]] volatile auto registerTemplates = &qml_register_types_Mensurio_Templates;
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     session->services->provideTo(*view.engine());
     view.setResizeMode(QQuickView::SizeRootObjectToView);

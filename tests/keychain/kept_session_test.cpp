@@ -8,6 +8,7 @@
 #include "services/keychain_entry.h"
 #include "services/profile_id.h"
 #include "services/session_mark.h"
+#include "support/loaded_library.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -15,9 +16,7 @@
 #include <QQuickView>
 #include <QSignalSpy>
 #include <atomic>
-#include <cstring>
 #include <functional>
-#include <link.h>
 
 namespace mensurio::testing {
 namespace {
@@ -672,20 +671,6 @@ TEST_F(NoKeychain, ASignInLastsUntilTheAppQuits)
     processEventsFor(1s);
     EXPECT_EQ(session->cloud->auth().currentUser(), std::nullopt);
     EXPECT_FALSE(model()->isLogin());
-}
-
-// Whether a library whose file name begins with the name is loaded in this process.
-bool loaded(const char *name)
-{
-    return dl_iterate_phdr(
-               [](dl_phdr_info *library, size_t, void *wanted) {
-                   const char *slash = std::strrchr(library->dlpi_name, '/');
-                   const char *file = slash ? slash + 1 : library->dlpi_name;
-                   const char *prefix = static_cast<const char *>(wanted);
-                   return std::strncmp(file, prefix, std::strlen(prefix)) == 0 ? 1 : 0;
-               },
-               const_cast<char *>(name))
-        != 0;
 }
 
 // The keychain's libraries (QtKeychain, which loads the Secret Service's libsecret and GLib's gio

@@ -2,6 +2,7 @@
 
 #include "app_window.h"
 #include "converter/wheel_steps.h"
+#include "support/loaded_library.h"
 
 #include <QAccessible>
 #include <QQuickWindow>
@@ -130,6 +131,25 @@ TEST_F(ValueAndPicker, AScreenPushedOverThePickerClosesItAndKeepsTheKeys)
     ASSERT_NE(top, nullptr);
     EXPECT_TRUE(top->isAncestorOf(view->activeFocusItem())) << "the keys are under the new screen";
     EXPECT_EQ(model->unitIndices(), (QList<int> { 0, 1, 2, 3 }));
+}
+
+// The converter and its picker are built on a few of the controls' templates, registered alone;
+// the whole module of the templates (its plugin) comes with the first screen in the app's style.
+TEST_F(ValueAndPicker, TheConverterAndItsPickerLeaveTheWholeTemplatesModuleUnloaded)
+{
+    const char *allTemplates = "libqtquicktemplates2plugin.so";
+    EXPECT_FALSE(loaded(allTemplates)) << "loaded with the converter";
+    click(need("unitButton", row(1)));
+    auto *picker = row(1)->findChild<QObject *>("unitPicker");
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->property("opened").toBool(); }));
+    EXPECT_FALSE(loaded(allTemplates)) << "loaded with the picker";
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->property("visible").toBool(); }));
+
+    emit converter()->deletionNeedsPassword();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stackAt(2); }));
+    EXPECT_TRUE(loaded(allTemplates)) << "not loaded with a screen in the app's style";
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 # services included:
 MENSURIO_BUILD_PACKAGES=(
     build-essential cmake ninja-build pkgconf:pkg-config
-    qt6-base-dev libqt6sql6-sqlite qt6-declarative-dev qt6-qpa-plugins
+    qt6-base-dev libqt6sql6-sqlite qt6-declarative-dev qt6-declarative-private-dev qt6-qpa-plugins
     qml6-module-qtqml qml6-module-qtquick qml6-module-qtquick-controls
     qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
     qml6-module-qtqml-workerscript
