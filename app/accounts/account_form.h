@@ -20,8 +20,8 @@ class AccountForm : public mensurio::PasswordForm
     QML_ELEMENT
     QML_UNCREATABLE("Each account screen makes its own form.")
 
-    Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
-    Q_PROPERTY(QString emailMessage READ emailMessage NOTIFY validated)
+    Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged FINAL)
+    Q_PROPERTY(QString emailMessage READ emailMessage NOTIFY validated FINAL)
 
 public:
     const QString &email() const { return m_email; }

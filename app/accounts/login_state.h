@@ -17,8 +17,8 @@ class LoginState : public mensurio::AccountForm
     // text, as another program or an administrator may leave it): nothing could use it, so the
     // screen offers to delete it. Empty while there is no such offer; it ends with a new action
     // or another address.
-    Q_PROPERTY(QString unusableUid READ unusableUid NOTIFY unusableAccountChanged)
-    Q_PROPERTY(QString unusableEmail READ unusableEmail NOTIFY unusableAccountChanged)
+    Q_PROPERTY(QString unusableUid READ unusableUid NOTIFY unusableAccountChanged FINAL)
+    Q_PROPERTY(QString unusableEmail READ unusableEmail NOTIFY unusableAccountChanged FINAL)
 
 public:
     explicit LoginState(QObject *parent = nullptr);

@@ -18,15 +18,15 @@ class PasswordForm : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Each account screen makes its own form.")
 
-    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
-    Q_PROPERTY(bool passwordHidden READ passwordHidden NOTIFY passwordHiddenChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged FINAL)
+    Q_PROPERTY(bool passwordHidden READ passwordHidden NOTIFY passwordHiddenChanged FINAL)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged FINAL)
     // What the busy phase waits on, as a screen reader names it: "Signing in".
-    Q_PROPERTY(QString busyLabel READ busyLabel NOTIFY busyChanged)
-    Q_PROPERTY(QString passwordMessage READ passwordMessage NOTIFY validated)
+    Q_PROPERTY(QString busyLabel READ busyLabel NOTIFY busyChanged FINAL)
+    Q_PROPERTY(QString passwordMessage READ passwordMessage NOTIFY validated FINAL)
     // Set once, by the screen, as the form is made.
-    Q_PROPERTY(
-        mensurio::AccountServices *services READ services WRITE setServices NOTIFY servicesChanged)
+    Q_PROPERTY(mensurio::AccountServices *services READ services WRITE setServices NOTIFY
+                   servicesChanged FINAL)
 
 public:
     const QString &password() const { return m_password; }

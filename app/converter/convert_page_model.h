@@ -21,19 +21,19 @@ class ConvertPageModel : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(Category category READ category WRITE setCategory NOTIFY changed)
-    Q_PROPERTY(QStringList units READ units NOTIFY changed)
-    Q_PROPERTY(QStringList texts READ texts NOTIFY changed)
-    Q_PROPERTY(QList<int> unitIndices READ unitIndices NOTIFY changed)
-    Q_PROPERTY(int focusedRow READ focusedRow NOTIFY changed)
-    Q_PROPERTY(int activeRow READ activeRow NOTIFY changed)
-    Q_PROPERTY(bool isLogin READ isLogin NOTIFY changed)
-    Q_PROPERTY(QString userEmail READ userEmail NOTIFY changed)
-    Q_PROPERTY(QQuickWindow *window READ window WRITE setWindow NOTIFY windowChanged)
+    Q_PROPERTY(Category category READ category WRITE setCategory NOTIFY changed FINAL)
+    Q_PROPERTY(QStringList units READ units NOTIFY changed FINAL)
+    Q_PROPERTY(QStringList texts READ texts NOTIFY changed FINAL)
+    Q_PROPERTY(QList<int> unitIndices READ unitIndices NOTIFY changed FINAL)
+    Q_PROPERTY(int focusedRow READ focusedRow NOTIFY changed FINAL)
+    Q_PROPERTY(int activeRow READ activeRow NOTIFY changed FINAL)
+    Q_PROPERTY(bool isLogin READ isLogin NOTIFY changed FINAL)
+    Q_PROPERTY(QString userEmail READ userEmail NOTIFY changed FINAL)
+    Q_PROPERTY(QQuickWindow *window READ window WRITE setWindow NOTIFY windowChanged FINAL)
     // The account services the drawer shows and acts on; set once, by the screen, as the model is
     // made. Without them the converter stays signed out.
-    Q_PROPERTY(
-        mensurio::AccountServices *services READ services WRITE setServices NOTIFY servicesChanged)
+    Q_PROPERTY(mensurio::AccountServices *services READ services WRITE setServices NOTIFY
+                   servicesChanged FINAL)
 
 public:
     enum Category { Mass, Length };

@@ -14,13 +14,13 @@ class KeypadLayout : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(qreal windowWidth READ windowWidth WRITE setWindowWidth NOTIFY sizeChanged)
-    Q_PROPERTY(qreal keyWidth READ keyWidth NOTIFY sizeChanged)
-    Q_PROPERTY(qreal keyHeight READ keyHeight NOTIFY sizeChanged)
-    Q_PROPERTY(qreal resetKeyHeight READ resetKeyHeight NOTIFY sizeChanged)
-    Q_PROPERTY(qreal gap READ gap CONSTANT)
-    Q_PROPERTY(QVariantList keyRows READ keyRows CONSTANT)
-    Q_PROPERTY(QString resetLabel READ resetLabel CONSTANT)
+    Q_PROPERTY(qreal windowWidth READ windowWidth WRITE setWindowWidth NOTIFY sizeChanged FINAL)
+    Q_PROPERTY(qreal keyWidth READ keyWidth NOTIFY sizeChanged FINAL)
+    Q_PROPERTY(qreal keyHeight READ keyHeight NOTIFY sizeChanged FINAL)
+    Q_PROPERTY(qreal resetKeyHeight READ resetKeyHeight NOTIFY sizeChanged FINAL)
+    Q_PROPERTY(qreal gap READ gap CONSTANT FINAL)
+    Q_PROPERTY(QVariantList keyRows READ keyRows CONSTANT FINAL)
+    Q_PROPERTY(QString resetLabel READ resetLabel CONSTANT FINAL)
 
 public:
     using QObject::QObject;

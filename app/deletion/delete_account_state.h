@@ -15,10 +15,10 @@ class DeleteAccountState : public mensurio::PasswordForm
     QML_ELEMENT
 
     // The address of the account to delete, or empty when there is none.
-    Q_PROPERTY(QString email READ email NOTIFY accountChosen)
+    Q_PROPERTY(QString email READ email NOTIFY accountChosen FINAL)
     // Whether a deletion is under way already, left unfinished when the app last stopped, with
     // no session left for it.
-    Q_PROPERTY(bool finishing READ finishing NOTIFY accountChosen)
+    Q_PROPERTY(bool finishing READ finishing NOTIFY accountChosen FINAL)
 
 public:
     explicit DeleteAccountState(QObject *parent = nullptr);

@@ -14,7 +14,7 @@ class AccessibleCover : public QQuickItem
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(bool covered READ covered WRITE setCovered NOTIFY coveredChanged)
+    Q_PROPERTY(bool covered READ covered WRITE setCovered NOTIFY coveredChanged FINAL)
 
 public:
     using QQuickItem::QQuickItem;

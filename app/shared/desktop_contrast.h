@@ -21,7 +21,7 @@ class DesktopContrast : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(bool high READ high NOTIFY highChanged)
+    Q_PROPERTY(bool high READ high NOTIFY highChanged FINAL)
 
 public:
     // The one object, which C++ keeps; QML gets it too.

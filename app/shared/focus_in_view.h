@@ -16,7 +16,8 @@ class FocusInView : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(QQuickItem *flickable READ flickable WRITE setFlickable NOTIFY flickableChanged)
+    Q_PROPERTY(
+        QQuickItem *flickable READ flickable WRITE setFlickable NOTIFY flickableChanged FINAL)
 
 public:
     using QObject::QObject;
