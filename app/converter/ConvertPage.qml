@@ -122,15 +122,16 @@ T.Page {
             }
         }
         // Made when the window is first too short for the screen, by its address, as the panels
-        // below: a window that shows it all never compiles it.
+        // below: a window that shows it all never compiles it. Asked once the layout has settled,
+        // since the screen passes through other heights while it is being made and sized.
         Loader {
             id: scrollMark
             readonly property bool needed: scroller.interactive
-            onNeededChanged: showWhenNeeded()
-            Component.onCompleted: showWhenNeeded()
+            onNeededChanged: Qt.callLater(showWhenNeeded)
+            Component.onCompleted: Qt.callLater(showWhenNeeded)
             function showWhenNeeded() {
                 if (needed && !item)
-                    setSource("ScrollMark.qml", { flickable: scroller })
+                    setSource("ScrollMark.qml", { objectName: "scrollMark", flickable: scroller })
             }
         }
     }
@@ -159,10 +160,12 @@ T.Page {
         T.StackView.view.push(url, properties)
     }
 
-    // Made for the first message.
+    // Made for the first message: a bar along the bottom, as tall as its text needs.
     Loader {
         id: messages
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         function show(text) {
             if (!item)
                 setSource("TransientMessage.qml", { objectName: "transientMessage" })

@@ -1,6 +1,7 @@
 // The main window on screens of every size: it opens inside the screen's available area, comes
 // back where it was, and at its minimum size shows the whole converter screen.
 
+#include "converter/convert_page_model.h"
 #include "shell/app_startup.h"
 #include "window_frame.h"
 
@@ -133,6 +134,43 @@ TEST_F(WindowPlacement, TheMinimumSizeShowsTheWholeConverterAndALowerWindowScrol
     ASSERT_NE(resetKey, nullptr);
     const QRectF shown = resetKey->mapRectToScene(resetKey->boundingRect());
     EXPECT_LE(shown.bottom(), low.height()) << "the last key row cannot be reached";
+}
+
+// Made when first needed: the scroll mark once the window is lower than the screen, the message
+// bar with the first message, along the bottom and as tall as its text.
+TEST_F(WindowPlacement, TheScrollMarkAndTheMessageBarComeWhenFirstNeededInTheirPlaces)
+{
+    const WindowFrame frame = interfaceFrame();
+    QQuickView view;
+    view.resize(frame.minimumSize); // as the program places its window before its screen is made
+    const auto session = startApp(view);
+    ASSERT_NE(session, nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QQuickItem *root = view.rootObject();
+    EXPECT_EQ(root->findChild<QQuickItem *>("scrollMark"), nullptr) << "made, nothing to scroll";
+    EXPECT_EQ(root->findChild<QQuickItem *>("transientMessage"), nullptr) << "made, no message";
+
+    const QSize low(frame.minimumSize.width(), frame.minimumSize.height() - 150);
+    view.resize(low);
+    auto *scroller = root->findChild<QQuickItem *>("scroller");
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroller->height() == low.height(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root->findChild<QQuickItem *>("scrollMark"); }));
+    const auto *mark = root->findChild<QQuickItem *>("scrollMark");
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_GT(mark->height(), 0);
+    EXPECT_LT(mark->height(), scroller->height()) << "the mark shows all of the screen";
+
+    emit root->findChild<ConvertPageModel *>()->transientMessage("Your account has been deleted.");
+    auto *bar = root->findChild<QQuickItem *>("transientMessage");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }));
+    const QRectF shown = bar->mapRectToScene(bar->boundingRect());
+    EXPECT_EQ(shown.left(), 0);
+    EXPECT_EQ(shown.width(), low.width());
+    EXPECT_EQ(shown.bottom(), low.height());
+    EXPECT_LT(shown.height(), low.height() / 4) << "the bar covers the screen";
 }
 
 } // namespace
