@@ -9,9 +9,9 @@ namespace mensurio {
 
 // The note on this device that an account's deletion is under way. It is written once the
 // password has been proven, before the deletion's first step at the service, and removed once
-// the account is gone, so that a deletion
-// cut short (the app killed, an answer lost) is finished at the next start rather than leaving an
-// account without its document, or the device's copy of an account that is gone.
+// the account is gone, so that a deletion cut short (the app killed, an answer lost) is finished
+// at the next start rather than leaving an account without its document, or the device's copy
+// of an account that is gone.
 struct PendingDeletion
 {
     QString uid;

@@ -52,7 +52,8 @@ def main():
     count = int(sys.argv[1])
     host = sys.argv[2] if len(sys.argv) > 2 else "127.0.0.1"
     end = outgoing_ports_start()
-    candidates = random.sample(range(max(1024, end - 12000), end), 400)
+    below = range(max(1024, end - 12000), end)
+    candidates = random.sample(below, min(400, len(below)))
     try:
         LEASES.mkdir(exist_ok=True)
     except OSError:
